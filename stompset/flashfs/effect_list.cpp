@@ -113,44 +113,38 @@ Result<Bytes> encodeEffectList(const std::vector<EffectListItem>& items, ImageFa
 }
 
 Result<std::vector<EffectListGroup>> decodeEffectList(const Bytes& file) {
-    Result<std::vector<EffectListGroup>> result;
-    if (file.size() % EffectListRecordSize != 0) {
-        result.error = std::string(EffectListName) + ": " + std::to_string(file.size()) +
-                       " bytes are not a whole number of 13-byte records";
-        return result;
-    }
+    using Groups = Result<std::vector<EffectListGroup>>;
+    if (file.size() % EffectListRecordSize != 0)
+        return Groups::failure(std::string(EffectListName) + ": " + std::to_string(file.size()) +
+                               " bytes are not a whole number of 13-byte records");
+    Groups result;
     std::vector<EffectListGroup>& groups = result.value;
     bool inGroup = false;
     for (size_t i = 0; i < file.size() / EffectListRecordSize; ++i) {
         const uint8_t* record = &file[i * EffectListRecordSize];
         const std::string where = std::string(EffectListName) + ": record " + std::to_string(i);
         if (isMarker(record, OpeningMarker)) {
-            if (inGroup) {
-                result.error = where + " opens group " + codeText(record[4]) + " inside group " +
-                               codeText(groups.back().code);
-                return result;
-            }
+            if (inGroup)
+                return Groups::failure(where + " opens group " + codeText(record[4]) +
+                                       " inside group " + codeText(groups.back().code));
             groups.push_back({record[4], {}});
             inGroup = true;
         } else if (isMarker(record, ClosingMarker)) {
-            if (!inGroup || groups.back().code != record[4]) {
-                result.error =
-                    where + " closes group " + codeText(record[4]) + ", which is not open";
-                return result;
-            }
+            if (!inGroup || groups.back().code != record[4])
+                return Groups::failure(where + " closes group " + codeText(record[4]) +
+                                       ", which is not open");
             inGroup = false;
         } else if (record[0] != 0x00) {
             const std::string name(record, std::find(record, record + EffectListRecordSize, 0));
-            if (!inGroup) {
-                result.error = where + " names \"" + displayName(name) + "\" outside any group";
-                return result;
-            }
+            if (!inGroup)
+                return Groups::failure(where + " names \"" + displayName(name) +
+                                       "\" outside any group");
             groups.back().modules.push_back(name);
         }
     }
     if (inGroup)
-        result.error = std::string(EffectListName) + ": group " + codeText(groups.back().code) +
-                       " is never closed";
+        return Groups::failure(std::string(EffectListName) + ": group " +
+                               codeText(groups.back().code) + " is never closed");
     return result;
 }
 

@@ -59,12 +59,14 @@ size_t blockOffset(uint16_t block);
 uint16_t blockNumberAt(size_t offset);
 
 // Outcome of an operation that can meet a damaged image or input the format
-// cannot hold; `error` names the file and the block concerned.
+// cannot hold; `error` names the file and the block concerned. A failed
+// result carries no value, so no partial file or image escapes.
 template <typename T> struct Result {
     T value{};
     std::string error;
 
     bool ok() const { return error.empty(); }
+    static Result failure(std::string message) { return {T{}, std::move(message)}; }
 };
 
 inline uint16_t getU16(const uint8_t* p) {

@@ -166,12 +166,16 @@ Result<std::vector<DirectoryEntry>> listFiles(const Bytes& image) {
 
 Result<Bytes> readFile(const Bytes& image, const DirectoryEntry& entry) {
     Result<Chain> chain = walkChain(image, entry, true);
-    return {std::move(chain.value.data), std::move(chain.error)};
+    if (!chain.ok())
+        return Result<Bytes>::failure(chain.error);
+    return {std::move(chain.value.data), {}};
 }
 
 Result<std::vector<uint16_t>> fileBlocks(const Bytes& image, const DirectoryEntry& entry) {
     Result<Chain> chain = walkChain(image, entry, false);
-    return {std::move(chain.value.blocks), std::move(chain.error)};
+    if (!chain.ok())
+        return Result<std::vector<uint16_t>>::failure(chain.error);
+    return {std::move(chain.value.blocks), {}};
 }
 
 std::string displayName(const std::string& name) {

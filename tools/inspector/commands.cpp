@@ -123,10 +123,10 @@ int listCommand(const std::string& source) {
     int status = ExitOk;
     for (const DirectoryEntry& entry : files) {
         const Result<std::vector<uint16_t>> blocks = fileBlocks(located.image, entry);
+        const std::string count = blocks.ok() ? std::to_string(blocks.value.size()) : "-";
         const std::string chain = blocks.ok() ? chainText(blocks.value) : "damaged";
-        std::snprintf(line, sizeof line, "%-14s %9u %6u %6zu  %s\n",
-                      displayName(entry.name).c_str(), entry.size, entry.firstBlock,
-                      blocks.value.size(), chain.c_str());
+        std::snprintf(line, sizeof line, "%-14s %9u %6u %6s  %s\n", displayName(entry.name).c_str(),
+                      entry.size, entry.firstBlock, count.c_str(), chain.c_str());
         std::cout << line;
         if (!blocks.ok()) {
             fail(blocks.error);

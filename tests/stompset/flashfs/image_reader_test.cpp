@@ -114,7 +114,7 @@ TEST(ImageReader, DamagedImagesAreRefusedWithTheFileAndBlockNamed) {
             const Result<Bytes> data = readFile(image.bytes, entry);
             if (!data.ok()) {
                 readerError = data.error;
-                EXPECT_TRUE(data.value.empty() || data.value.size() < entry.size);
+                EXPECT_TRUE(data.value.empty());
                 break;
             }
         }

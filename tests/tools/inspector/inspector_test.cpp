@@ -142,7 +142,7 @@ TEST_F(Inspector, DamagedImagesAndBadUsageFail) {
         std::string::npos)
         << output;
     EXPECT_EQ(run("list " + path("damaged.img")), 1);
-    EXPECT_NE(output.find("COMP.TDL           40000    778      3  damaged"), std::string::npos)
+    EXPECT_NE(output.find("COMP.TDL           40000    778      -  damaged"), std::string::npos)
         << output;
 
     // The readable file is extracted; the damaged ones and the unsafe name are not.
