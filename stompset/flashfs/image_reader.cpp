@@ -21,55 +21,42 @@ struct Chain {
 // Follows the next links from the entry's first block. The visited set bounds
 // the walk by the number of data blocks, so a cycle ends it instead of hanging.
 Result<Chain> walkChain(const Bytes& image, const DirectoryEntry& entry, bool gatherData) {
-    Result<Chain> result;
+    using Walk = Result<Chain>;
     const Result<ImageFamily> family = imageFamily(image);
-    if (!family.ok()) {
-        result.error = family.error;
-        return result;
-    }
+    if (!family.ok())
+        return Walk::failure(family.error);
     const uint16_t last = lastDataBlock(family.value);
     const std::string file = "\"" + displayName(entry.name) + "\": ";
-    const std::string range = "outside the data blocks 1.." + std::to_string(last);
     std::vector<bool> visited(size_t(last) + 1, false);
+    Walk result;
     uint64_t gathered = 0;
     uint16_t block = entry.firstBlock;
     uint16_t from = NoBlock;
     while (true) {
-        if (block < FirstDataBlock || block > last) {
-            result.error = file +
-                           (from == NoBlock ? "first block " + std::to_string(block)
-                                            : "block " + std::to_string(from) + " links to block " +
-                                                  std::to_string(block)) +
-                           ", " + range;
-            return result;
-        }
-        if (visited[block]) {
-            result.error = file + "block " + std::to_string(from) + " links to block " +
-                           std::to_string(block) + ", which the file already uses";
-            return result;
-        }
+        const std::string link = from == NoBlock ? "first block " + std::to_string(block)
+                                                 : "block " + std::to_string(from) +
+                                                       " links to block " + std::to_string(block);
+        if (block < FirstDataBlock || block > last)
+            return Walk::failure(file + link + ", outside the data blocks 1.." +
+                                 std::to_string(last));
+        if (visited[block])
+            return Walk::failure(file + link + ", which the file already uses");
         visited[block] = true;
         result.value.blocks.push_back(block);
         const uint8_t* header = &image[blockOffset(block)];
         const uint16_t next = getU16(header + 2);
         const uint16_t length = getU16(header + 4);
         const std::string here = file + "block " + std::to_string(block);
-        if (length == 0 || length > BlockPayloadSize) {
-            result.error = here + " holds length " + std::to_string(length) + " (1.." +
-                           std::to_string(BlockPayloadSize) + " allowed)";
-            return result;
-        }
-        if (next != NoBlock && length != BlockPayloadSize) {
-            result.error = here + " holds length " + std::to_string(length) +
-                           " but is not the file's last block";
-            return result;
-        }
+        if (length == 0 || length > BlockPayloadSize)
+            return Walk::failure(here + " holds length " + std::to_string(length) + " (1.." +
+                                 std::to_string(BlockPayloadSize) + " allowed)");
+        if (next != NoBlock && length != BlockPayloadSize)
+            return Walk::failure(here + " holds length " + std::to_string(length) +
+                                 " but is not the file's last block");
         gathered += length;
-        if (gathered > entry.size) {
-            result.error = here + " takes the chain to " + std::to_string(gathered) +
-                           " bytes, the entry says " + std::to_string(entry.size);
-            return result;
-        }
+        if (gathered > entry.size)
+            return Walk::failure(here + " takes the chain to " + std::to_string(gathered) +
+                                 " bytes, the entry says " + std::to_string(entry.size));
         if (gatherData)
             result.value.data.insert(result.value.data.end(), header + BlockHeaderSize,
                                      header + BlockHeaderSize + length);
@@ -78,11 +65,10 @@ Result<Chain> walkChain(const Bytes& image, const DirectoryEntry& entry, bool ga
         from = block;
         block = next;
     }
-    if (gathered != entry.size) {
-        result.error = file + "the chain ends at block " + std::to_string(block) + " after " +
-                       std::to_string(gathered) + " bytes, the entry says " +
-                       std::to_string(entry.size);
-    }
+    if (gathered != entry.size)
+        return Walk::failure(file + "the chain ends at block " + std::to_string(block) + " after " +
+                             std::to_string(gathered) + " bytes, the entry says " +
+                             std::to_string(entry.size));
     return result;
 }
 
@@ -124,36 +110,28 @@ DirectoryEntry decodeDirectoryEntry(const Bytes& image, size_t slot, size_t posi
 }
 
 Result<size_t> findCurrentSlot(const Bytes& image) {
-    Result<size_t> result;
     const Result<ImageFamily> family = imageFamily(image);
-    if (!family.ok()) {
-        result.error = family.error;
-        return result;
-    }
+    if (!family.ok())
+        return Result<size_t>::failure(family.error);
     std::vector<size_t> inForce;
     for (size_t slot = 0; slot < SlotCount; ++slot) {
         const SlotHeader header = decodeSlotHeader(image, slot);
         if (header.used && header.state == StateLive)
             inForce.push_back(slot);
     }
-    if (inForce.empty()) {
-        result.error = "no directory slot is in force";
-    } else if (inForce.size() > 1) {
-        result.error = "directory slots " + std::to_string(inForce[0]) + " and " +
-                       std::to_string(inForce[1]) + " are both in force";
-    } else {
-        result.value = inForce[0];
-    }
-    return result;
+    if (inForce.empty())
+        return Result<size_t>::failure("no directory slot is in force");
+    if (inForce.size() > 1)
+        return Result<size_t>::failure("directory slots " + std::to_string(inForce[0]) + " and " +
+                                       std::to_string(inForce[1]) + " are both in force");
+    return {inForce[0], {}};
 }
 
 Result<std::vector<DirectoryEntry>> listFiles(const Bytes& image) {
-    Result<std::vector<DirectoryEntry>> result;
     const Result<size_t> slot = findCurrentSlot(image);
-    if (!slot.ok()) {
-        result.error = slot.error;
-        return result;
-    }
+    if (!slot.ok())
+        return Result<std::vector<DirectoryEntry>>::failure(slot.error);
+    Result<std::vector<DirectoryEntry>> result;
     for (size_t position = 0; position < EntriesPerSlot; ++position) {
         if (isEmptyPosition(image, slot.value, position))
             continue;
@@ -166,16 +144,12 @@ Result<std::vector<DirectoryEntry>> listFiles(const Bytes& image) {
 
 Result<Bytes> readFile(const Bytes& image, const DirectoryEntry& entry) {
     Result<Chain> chain = walkChain(image, entry, true);
-    if (!chain.ok())
-        return Result<Bytes>::failure(chain.error);
-    return {std::move(chain.value.data), {}};
+    return {std::move(chain.value.data), std::move(chain.error)};
 }
 
 Result<std::vector<uint16_t>> fileBlocks(const Bytes& image, const DirectoryEntry& entry) {
     Result<Chain> chain = walkChain(image, entry, false);
-    if (!chain.ok())
-        return Result<std::vector<uint16_t>>::failure(chain.error);
-    return {std::move(chain.value.blocks), {}};
+    return {std::move(chain.value.blocks), std::move(chain.error)};
 }
 
 std::string displayName(const std::string& name) {
