@@ -30,32 +30,27 @@ void place(Bytes& image, size_t offset, const Bytes& bytes) {
 
 Result<Bytes> writeFreshImage(ImageFamily family, const std::vector<ImageFile>& files,
                               const Bytes& effectList) {
-    Result<Bytes> result;
-    if (effectList.size() != EffectListSize) {
-        result.error = "the effect list has " + std::to_string(effectList.size()) + " bytes, " +
-                       EffectListName + " needs " + std::to_string(EffectListSize);
-        return result;
-    }
-    if (files.size() + 1 > EntriesPerSlot) {
-        result.error = std::to_string(files.size()) + " files and the effect list need " +
-                       std::to_string(files.size() + 1) + " directory entries, a slot holds " +
-                       std::to_string(EntriesPerSlot);
-        return result;
-    }
+    using Image = Result<Bytes>;
+    if (effectList.size() != EffectListSize)
+        return Image::failure("the effect list has " + std::to_string(effectList.size()) +
+                              " bytes, " + EffectListName + " needs " +
+                              std::to_string(EffectListSize));
+    if (files.size() + 1 > EntriesPerSlot)
+        return Image::failure(std::to_string(files.size()) + " files and the effect list need " +
+                              std::to_string(files.size() + 1) +
+                              " directory entries, a slot holds " + std::to_string(EntriesPerSlot));
     const uint16_t last = lastDataBlock(family);
     std::vector<uint16_t> firstBlocks;
     size_t nextBlock = FirstModuleBlock;
     for (const ImageFile& file : files) {
-        result.error = refusal(file);
-        if (!result.ok())
-            return result;
+        const std::string refused = refusal(file);
+        if (!refused.empty())
+            return Image::failure(refused);
         const size_t end = nextBlock + blocksForSize(file.data.size()) - 1;
-        if (end > last) {
-            result.error =
-                fileError(file, "would end at block " + std::to_string(end) +
-                                    ", past the last data block " + std::to_string(last));
-            return result;
-        }
+        if (end > last)
+            return Image::failure(fileError(file, "would end at block " + std::to_string(end) +
+                                                      ", past the last data block " +
+                                                      std::to_string(last)));
         firstBlocks.push_back(static_cast<uint16_t>(nextBlock));
         nextBlock = end + 1;
     }
@@ -73,8 +68,7 @@ Result<Bytes> writeFreshImage(ImageFamily family, const std::vector<ImageFile>& 
     place(image, entryOffset(0, files.size()) + EntryFieldsOffset,
           encodeDirectoryEntry(FirstDataBlock, EffectListSize, EffectListName));
     place(image, blockOffset(FirstDataBlock), encodeFileBlocks(FirstDataBlock, effectList));
-    result.value = std::move(image);
-    return result;
+    return {std::move(image), {}};
 }
 
 } // namespace flashfs
