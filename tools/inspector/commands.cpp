@@ -23,8 +23,12 @@ void fail(const std::string& message) {
 bool loadImage(const std::string& source, LocatedImage& located) {
     Bytes file;
     std::string error;
-    if (!readWholeFile(source, file, error) || !locateImage(file, located, error)) {
-        fail(error.rfind(source, 0) == 0 ? error : source + ": " + error);
+    if (!readWholeFile(source, file, error)) {
+        fail(error);
+        return false;
+    }
+    if (!locateImage(file, located, error)) {
+        fail(source + ": " + error);
         return false;
     }
     return true;
@@ -74,12 +78,12 @@ bool extractOne(const Bytes& image, const DirectoryEntry& entry, const std::stri
         return false;
     }
     const Result<Bytes> data = readFile(image, entry);
-    std::string error;
     if (!data.ok()) {
         fail(data.error);
         return false;
     }
     const std::string path = (std::filesystem::path(folder) / entry.name).string();
+    std::string error;
     if (!writeFileAtomically(path, data.value, error)) {
         fail(error);
         return false;
@@ -113,10 +117,9 @@ int listCommand(const std::string& source) {
         return ExitFailed;
     const size_t slot = findCurrentSlot(located.image).value;
     char line[160];
-    std::snprintf(line, sizeof line, "%s: %s, slot %zu in force (sequence 0x%04X), %zu files\n",
-                  source.c_str(), located.origin.c_str(), slot,
+    std::snprintf(line, sizeof line, "slot %zu in force (sequence 0x%04X), %zu files\n", slot,
                   decodeSlotHeader(located.image, slot).sequence, files.size());
-    std::cout << line;
+    std::cout << source << ": " << located.origin << ", " << line;
     std::snprintf(line, sizeof line, "%-14s %9s %6s %6s  %s\n", "NAME", "SIZE", "FIRST", "BLOCKS",
                   "CHAIN");
     std::cout << line;
