@@ -9,6 +9,7 @@ CatalogWriter::CatalogWriter() {
     QDir root(dir.path());
     root.mkpath(QStringLiteral("files/effects/PX-20"));
     root.mkpath(QStringLiteral("files/drums"));
+    writeDrumSamples(0);
 }
 
 bool CatalogWriter::writeFileOfSize(const QString& path, qint64 size) {

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 // Writes a small data folder (files/...) into a temporary directory: catalogue
-// lines, module files of chosen sizes and drum samples.
+// lines, module files of chosen sizes and drum samples (empty ones at first).
 class CatalogWriter {
 public:
     CatalogWriter();
