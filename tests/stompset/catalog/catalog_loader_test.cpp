@@ -186,6 +186,8 @@ TEST(CatalogLine, FieldsAreVerbatimAndNumbersFallBackToZero) {
 TEST(DrumSamples, SizedInOrderAndMissingOnesReserveNothing) {
     CatalogWriter writer;
     EXPECT_EQ(drumSampleNames().size(), drumSampleCount);
+    for (const QString& name : drumSampleNames())
+        QFile::remove(writer.path() + QStringLiteral("/files/drums/") + name);
     DrumSamplesLoad load = loadDrumSamples(folderOf(writer));
     EXPECT_EQ(load.unopenedFiles, drumSampleNames());
     EXPECT_EQ(load.totalBlocks, 0);
