@@ -1,0 +1,116 @@
+#include "image_composer.h"
+
+#include "effect_list_selection.h"
+#include "flash_usage.h"
+#include "image_writer.h"
+#include "module_reader.h"
+
+#include <QtGlobal>
+
+namespace {
+
+// The common libraries are counted and written with their known sizes.
+constexpr qint64 commonDriveSize = 22933;
+constexpr qint64 commonBassSize = 14571;
+constexpr int categoryOffset = 0x3C;
+
+// One file of the image, in directory order, before it is read.
+struct PlannedFile {
+    QString folder;
+    QString name;
+    qint64 size = 0;
+    BuilderMessage unreadable;
+    int category = -1; // the byte to put at 0x3C, or -1 to copy the module as it is
+};
+
+const char* const cannotOpenFile = QT_TRANSLATE_NOOP("MainWindow", "Cannot open file: %1");
+
+BuilderMessage memoryExceeded() {
+    return BuilderMessage::warning(QT_TRANSLATE_NOOP("MainWindow", "Memory size is exceeded"));
+}
+
+// PX-10 and PX-30 take the bass drives under the PX family's category codes.
+int rewrittenCategory(const EffectRecord& record, ModelIndex model) {
+    if (model != ModelPx10 && model != ModelPx30)
+        return -1;
+    if (record.type == TypeBassDrive)
+        return 0x0C;
+    if (record.type == TypeBassDrive2)
+        return 0x0D;
+    return -1;
+}
+
+std::vector<PlannedFile> planFiles(const QVector<EffectRecord>& effects,
+                                   const QVector<DrumSample>& drumSamples,
+                                   const BuildOptions& options, const FlashUsage& usage) {
+    const DataFolder& folder = options.folder;
+    std::vector<PlannedFile> plan;
+    if (isQFamily(options.model) && options.writeDrumSamples)
+        for (const DrumSample& sample : drumSamples)
+            plan.push_back({folder.drumsFolder(), sample.fileName, sample.fileSize,
+                            BuilderMessage::critical(cannotOpenFile, sample.fileName)});
+    if (usage.selectedDriveCount > 0)
+        plan.push_back({folder.effectsFolder(), QStringLiteral("CMN_DRV.TDL"), commonDriveSize,
+                        BuilderMessage::critical(
+                            QT_TRANSLATE_NOOP("MainWindow", "Cannot open file: CMN_DRV.TDL"))});
+    if (usage.selectedBassCount > 0)
+        plan.push_back({folder.bassFolder(), QStringLiteral("CMN_BASS.TDL"), commonBassSize,
+                        BuilderMessage::critical(
+                            QT_TRANSLATE_NOOP("MainWindow", "Cannot open file: CMN_BASS.TDL"))});
+    for (const EffectRecord& record : effects) {
+        if (!record.selected)
+            continue;
+        const bool bass = usesBassVariant(record, options.model);
+        const QString name = bass ? record.bassFileName : record.fileName;
+        plan.push_back({bass ? folder.bassFolder() : folder.effectsFolder(), name,
+                        bass ? record.bassFileSize : record.fileSize,
+                        BuilderMessage::critical(cannotOpenFile, name),
+                        rewrittenCategory(record, options.model)});
+    }
+    return plan;
+}
+
+ComposedImage failure(const BuilderMessage& message) {
+    return {{}, message};
+}
+
+} // namespace
+
+ComposedImage composeImage(const QVector<EffectRecord>& effects,
+                           const QVector<DrumSample>& drumSamples, const BuildOptions& options) {
+    const ModelIndex model = options.model;
+    FlashUsage usage;
+    usage.recount(effects, model);
+    if (usage.selectedCount == 0)
+        return failure(
+            BuilderMessage::warning(QT_TRANSLATE_NOOP("MainWindow", "No selected effects")));
+    int drumSamplesBlocks = 0;
+    for (const DrumSample& sample : drumSamples)
+        drumSamplesBlocks += sample.blocks;
+    usage.applyCapacityRule(model, options.writeDrumSamples, drumSamplesBlocks);
+    if (usage.usedBlocks > usage.capacityBlocks)
+        return failure(memoryExceeded());
+
+    const std::vector<PlannedFile> plan = planFiles(effects, drumSamples, options, usage);
+    const flashfs::Result<flashfs::Bytes> list = buildEffectList(effects, model);
+    if (plan.size() + 1 > flashfs::EntriesPerSlot || !list.ok())
+        return failure(memoryExceeded());
+
+    std::vector<flashfs::ImageFile> files;
+    files.reserve(plan.size());
+    for (const PlannedFile& planned : plan) {
+        QByteArray data;
+        if (!readRecordedFile(planned.folder, planned.name, planned.size, data))
+            return failure(planned.unreadable);
+        if (planned.category >= 0 && data.size() > categoryOffset)
+            data[categoryOffset] = static_cast<char>(planned.category);
+        files.push_back(
+            {planned.name.toUtf8().toStdString(), flashfs::Bytes(data.begin(), data.end())});
+    }
+    // The checks above leave the writer nothing to refuse but room.
+    flashfs::Result<flashfs::Bytes> image =
+        flashfs::writeFreshImage(imageFamilyFor(model), files, list.value);
+    if (!image.ok())
+        return failure(memoryExceeded());
+    return {std::move(image.value), std::nullopt};
+}

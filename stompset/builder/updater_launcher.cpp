@@ -1,0 +1,7 @@
+#include "updater_launcher.h"
+
+#include <QProcess>
+
+bool startDetachedUpdater(const QString& program) {
+    return QProcess::startDetached(program, QStringList());
+}
