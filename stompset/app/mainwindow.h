@@ -4,11 +4,13 @@
 #include "effect_filter.h"
 #include "effect_record.h"
 #include "flash_usage.h"
+#include "updater_launcher.h"
 
 #include <QColor>
 #include <QMainWindow>
 #include <QString>
 #include <QVector>
+#include <functional>
 
 class QCheckBox;
 class QTableWidgetItem;
@@ -57,6 +59,8 @@ public:
     QVector<EffectRecord> effects;
     QVector<DrumSample> drumSamples;
     int languageRussian;
+    // Starts the written updater; tests put a recorder in its place.
+    std::function<bool(const QString&)> startUpdater = startDetachedUpdater;
 
     // Catalogue and drum samples.
     void loadEffectCatalog();
@@ -121,6 +125,7 @@ private slots:
     void on_comboBox_selectStompBox_activated(int);
     void on_actionExit_triggered();
     void on_checkBox_writeDrumSamples_stateChanged(int);
+    void on_pushButton_clicked();
 
 private:
     QVector<QCheckBox*> modelFilterBoxes() const;

@@ -1,0 +1,23 @@
+#include "mainwindow.h"
+
+#include "ui_mainwindow.h"
+#include "write_effects.h"
+
+#include <QMessageBox>
+
+void MainWindow::on_pushButton_clicked() {
+    recalcUsage();
+    const BuildOptions options{modelIndex(), ui->checkBox_writeDrumSamples->isChecked(),
+                               DataFolder()};
+    const WriteOutcome outcome = writeEffects(effects, drumSamples, options);
+    if (const std::optional<BuilderMessage>& message = outcome.failure) {
+        const QString title = tr(message->title());
+        const QString text = message->fill(tr(message->source));
+        if (message->box == BuilderMessage::Box::Warning)
+            QMessageBox::warning(this, title, text, QMessageBox::Ok);
+        else
+            QMessageBox::critical(this, title, text, QMessageBox::Ok);
+        return;
+    }
+    startUpdater(outcome.updaterPath);
+}

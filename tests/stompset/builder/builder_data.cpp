@@ -1,0 +1,107 @@
+#include "builder_data.h"
+
+#include "flash_format.h"
+#include "updater_writer.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+quint32 seedOf(const QString& name) {
+    return qHash(name);
+}
+
+} // namespace
+
+BuilderData::BuilderData() {
+    QDir(path()).mkpath(QStringLiteral("files/source"));
+    QDir(path()).mkpath(QStringLiteral("files/out"));
+    write(QStringLiteral("effects/CMN_DRV.TDL"), pattern(22933, 1));
+    write(QStringLiteral("effects/PX-20/CMN_BASS.TDL"), pattern(14571, 2));
+    writeDrumSamples(1000);
+}
+
+DataFolder BuilderData::folder() const {
+    DataFolder folder;
+    folder.root = path() + QStringLiteral("/files/");
+    return folder;
+}
+
+QByteArray BuilderData::pattern(qint64 size, quint32 seed) {
+    QByteArray bytes(int(size), 0);
+    quint32 state = seed * 2654435761u + 1;
+    for (char& byte : bytes) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
+int BuilderData::addModule(const QString& fileName, int type, qint64 size,
+                           const QString& bassFileName, qint64 bassSize) {
+    CatalogWriter::Effect effect;
+    effect.type = type;
+    effect.fileName = fileName;
+    effect.bassFileName = bassFileName;
+    effect.size = size;
+    effect.bassSize = bassSize;
+    const int key = writer.addEffect(effect);
+    const auto writeModule = [&](const QString& file, qint64 bytes) {
+        QByteArray content = pattern(bytes, seedOf(file));
+        if (content.size() > 0x3C)
+            content[0x3C] = static_cast<char>(type);
+        write(file, content);
+    };
+    if (size >= 0)
+        writeModule(QStringLiteral("effects/") + fileName, size);
+    if (bassSize >= 0)
+        writeModule(QStringLiteral("effects/PX-20/") + bassFileName, bassSize);
+    return key;
+}
+
+void BuilderData::addSmallModules(int count, int type) {
+    for (int i = 0; i < count; ++i)
+        addModule(QStringLiteral("M%1.TDL").arg(i), type, 100 + i);
+}
+
+void BuilderData::writeDrumSamples(qint64 size) const {
+    for (const QString& name : drumSampleNames())
+        write(QStringLiteral("drums/") + name, pattern(size, seedOf(name)));
+}
+
+void BuilderData::writeTemplate(ModelIndex model) const {
+    const qint64 size = imageOffsetInUpdater(model) +
+                        qint64(flashfs::imageSize(isPxFamily(model) ? flashfs::ImageFamily::Px
+                                                                    : flashfs::ImageFamily::Q)) +
+                        0x3000;
+    write(QStringLiteral("source/TESK %1.ex_").arg(modelName(model)), pattern(size, model + 100));
+}
+
+void BuilderData::writeTemplates() const {
+    for (ModelIndex model = 0; model < ModelCount; ++model)
+        writeTemplate(model);
+}
+
+QByteArray BuilderData::read(const QString& file) const {
+    QFile f(folder().root + file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool BuilderData::write(const QString& file, const QByteArray& bytes) const {
+    QFile f(folder().root + file);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+bool BuilderData::remove(const QString& file) const {
+    return QFile::remove(folder().root + file);
+}
+
+BuilderData::Loaded BuilderData::load(const QList<int>& selectedKeys) const {
+    Loaded loaded;
+    loaded.effects = loadEffectCatalog(folder()).effects;
+    for (EffectRecord& record : loaded.effects)
+        record.selected = selectedKeys.contains(record.key);
+    loaded.drumSamples = loadDrumSamples(folder()).samples;
+    return loaded;
+}
