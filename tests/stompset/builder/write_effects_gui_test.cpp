@@ -1,0 +1,123 @@
+#include "builder_data.h"
+#include "image_read_back.h"
+#include "window_harness.h"
+
+#include <QDir>
+#include <QtTest>
+
+// "Write Effects" through the real window: the model and drum box it reads,
+// the boxes it shows, and the start of the written updater.
+class WriteEffectsGuiTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void writesForTheChosenTargetAndStartsTheUpdater();
+    void refusals_data();
+    void refusals();
+
+private:
+    // Presses the button with the keys checked; the starter records instead of starting.
+    void press(WindowHarness& h, const QList<int>& keys);
+
+    std::unique_ptr<BuilderData> data;
+    QStringList started;
+    int comp = 0, drive = 0, huge = 0;
+};
+
+void WriteEffectsGuiTest::init() {
+    data = std::make_unique<BuilderData>();
+    comp = data->addModule("COMP.TDL", 0x01, 5000);
+    drive = data->addModule("OD.TDL", 0x03, 9000);
+    huge = data->addModule("HUGE.TDL", 0x02, 699 * 4090);
+    QVERIFY(data->writeCatalog());
+    data->writeTemplates();
+    started.clear();
+}
+
+void WriteEffectsGuiTest::press(WindowHarness& h, const QList<int>& keys) {
+    h.window().startUpdater = [this](const QString& program) {
+        started << program;
+        return true;
+    };
+    for (int key : keys)
+        h.setChecked(key, true);
+    QTest::mouseClick(h.ui().pushButton, Qt::LeftButton);
+}
+
+void WriteEffectsGuiTest::writesForTheChosenTargetAndStartsTheUpdater() {
+    WindowHarness h(data->catalog());
+    h.pickModel(ModelQ2);
+    h.ui().checkBox_writeDrumSamples->setChecked(false);
+    press(h, {drive, comp});
+    QCOMPARE(h.answerer().seen, QStringList());
+    QCOMPARE(started, QStringList({"./files/out/Tesk_updater.exe"}));
+    ReadBack readBack = readBackImage(imageInUpdater(data->read(updaterFile), ModelQ2));
+    QCOMPARE(readBack.error, QString());
+    QCOMPARE(readBack.layout(),
+             QStringList({"CMN_DRV.TDL@3", "COMP.TDL@9", "OD.TDL@11", "FLST_SEQ.TDT@1"}));
+
+    h.ui().checkBox_writeDrumSamples->setChecked(true);
+    QTest::mouseClick(h.ui().pushButton, Qt::LeftButton);
+    readBack = readBackImage(imageInUpdater(data->read(updaterFile), ModelQ2));
+    QCOMPARE(readBack.layout().first(), QString("Clap.raw@3"));
+    QCOMPARE(readBack.layout().mid(24),
+             QStringList({"CMN_DRV.TDL@27", "COMP.TDL@33", "OD.TDL@35", "FLST_SEQ.TDT@1"}));
+    QCOMPARE(started.size(), 2);
+}
+
+void WriteEffectsGuiTest::refusals_data() {
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<QString>("removed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("icon");
+    QTest::newRow("nothing selected") << ""
+                                      << ""
+                                      << "Warning|No selected effects" << int(QMessageBox::Warning);
+    QTest::newRow("past the capacity")
+        << "huge"
+        << ""
+        << "Warning|Memory size is exceeded" << int(QMessageBox::Warning);
+    QTest::newRow("module gone") << "comp"
+                                 << "effects/COMP.TDL"
+                                 << "Error|Cannot open file: COMP.TDL"
+                                 << int(QMessageBox::Critical);
+    QTest::newRow("common library gone")
+        << "drive"
+        << "effects/CMN_DRV.TDL"
+        << "Error|Cannot open file: CMN_DRV.TDL" << int(QMessageBox::Critical);
+    QTest::newRow("template gone")
+        << "comp"
+        << "source/TESK PX-30.ex_"
+        << "Error|Cannot open file: ./files/source/TESK PX-30.ex_" << int(QMessageBox::Critical);
+    QTest::newRow("out folder gone")
+        << "comp"
+        << "out"
+        << "Error|Cannot open file: Tesk_updater.exe" << int(QMessageBox::Critical);
+}
+
+void WriteEffectsGuiTest::refusals() {
+    QFETCH(QString, selection);
+    QFETCH(QString, removed);
+    QFETCH(QString, shown);
+    QFETCH(int, icon);
+    const QByteArray previous = "the updater written last time";
+    if (removed != "out")
+        QVERIFY(data->write(updaterFile, previous));
+    WindowHarness h(data->catalog());
+    h.pickModel(ModelPx30);
+    if (removed == "out")
+        QVERIFY(QDir(data->folder().root + "out").removeRecursively());
+    else if (!removed.isEmpty())
+        QVERIFY(data->remove(removed));
+    const QMap<QString, int> keys{{"comp", comp}, {"drive", drive}, {"huge", huge}};
+    press(h, selection.isEmpty() ? QList<int>() : QList<int>{keys[selection]});
+    QCOMPARE(h.answerer().seen, QStringList({shown}));
+    QCOMPARE(h.answerer().icons, QList<QMessageBox::Icon>({QMessageBox::Icon(icon)}));
+    QCOMPARE(started, QStringList());
+    if (removed != "out")
+        QCOMPARE(data->read(updaterFile), previous);
+}
+
+QTEST_MAIN(WriteEffectsGuiTest)
+#include "write_effects_gui_test.moc"
