@@ -1,0 +1,126 @@
+// Runs the real tesk-write-updater program on data folders made here.
+#include "builder_data.h"
+#include "image_read_back.h"
+
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ToolRun {
+    int status = -1;
+    QString output;
+    QString errors;
+};
+
+ToolRun run(const char* program, const QStringList& arguments) {
+    QProcess process;
+    process.start(QString::fromUtf8(program), arguments);
+    process.waitForFinished(30000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+class Writer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        comp = data.addModule("COMP.TDL", 0x01, 5000);
+        bass = data.addModule("BAMP.TDL", 0x05, 6000, "B_BAMP.TDL", 7000);
+        unselected = data.addModule("OTHER.TDL", 0x09, 3000);
+        ASSERT_TRUE(data.writeCatalog());
+        data.writeTemplates();
+    }
+
+    // A list file as Stompset saves it.
+    QString writeList(int model, bool drums, const QList<int>& selected) {
+        QByteArray text =
+            "[main]\nversion=1\n\n[options]\nstompBoxIndex=" + QByteArray::number(model) +
+            "\nwriteDrumSamples=" + (drums ? "true" : "false") + "\n\n[effects]\n";
+        for (int key : {comp, bass, unselected})
+            text +=
+                QByteArray::number(key) + '=' + (selected.contains(key) ? "true" : "false") + '\n';
+        const QString path = data.path() + "/test.lst";
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
+        return path;
+    }
+
+    ToolRun write(const QString& list, const QStringList& options = {}) {
+        return run(TESK_WRITER_TOOL,
+                   QStringList{"--dir", data.path()} + options + QStringList{list});
+    }
+
+    QStringList writtenLayout(ModelIndex model) {
+        const ReadBack readBack = readBackImage(imageInUpdater(data.read(updaterFile), model));
+        EXPECT_EQ(readBack.error, QString());
+        return readBack.layout();
+    }
+
+    BuilderData data;
+    int comp = 0, bass = 0, unselected = 0;
+};
+
+TEST_F(Writer, WritesTheListsSelectionForItsModel) {
+    const ToolRun result = write(writeList(ModelPx20, true, {comp, bass}));
+    EXPECT_EQ(result.status, 0) << result.errors.toStdString();
+    EXPECT_EQ(result.errors, QString());
+    EXPECT_EQ(result.output, "wrote " + data.path() + "/files/out/Tesk_updater.exe\n");
+    EXPECT_EQ(writtenLayout(ModelPx20),
+              QStringList({"CMN_BASS.TDL@3", "COMP.TDL@7", "B_BAMP.TDL@9", "FLST_SEQ.TDT@1"}));
+
+    // The image inspector finds the image in the written updater and finds it sound.
+    const QString updater = data.folder().root + updaterFile;
+    EXPECT_EQ(run(TESK_FLASHFS_TOOL, {"check", updater}).status, 0);
+    EXPECT_TRUE(run(TESK_FLASHFS_TOOL, {"list", updater}).output.contains("B_BAMP.TDL"));
+}
+
+TEST_F(Writer, ModelAndDrumOptionsOverrideTheList) {
+    const QString list = writeList(ModelPx20, true, {comp, bass});
+    ASSERT_EQ(write(list, {"--model", "q2", "--drums", "no"}).status, 0);
+    EXPECT_EQ(writtenLayout(ModelQ2), QStringList({"COMP.TDL@3", "BAMP.TDL@5", "FLST_SEQ.TDT@1"}));
+    ASSERT_EQ(write(list, {"--model", "5", "--drums", "yes"}).status, 0);
+    EXPECT_EQ(writtenLayout(ModelQ2).mid(23, 2), QStringList({"TomL.raw@26", "COMP.TDL@27"}));
+}
+
+TEST_F(Writer, AStoredModelOutOfRangeMeansPx10) {
+    ASSERT_EQ(write(writeList(9, true, {comp})).status, 0);
+    EXPECT_EQ(writtenLayout(ModelPx10), QStringList({"COMP.TDL@3", "FLST_SEQ.TDT@1"}));
+}
+
+TEST_F(Writer, EveryMessageIsPrintedAndFails) {
+    data.remove("effects/OTHER.TDL");
+    data.remove("drums/Ride.raw");
+    ToolRun result = write(writeList(ModelQ1, false, {comp}));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.errors,
+              "Error: Cannot open file: OTHER.TDL\nError: Cannot open file: Ride.raw\n");
+    EXPECT_TRUE(result.output.startsWith("wrote ")); // the write itself went through
+
+    const QByteArray previous = data.read(updaterFile);
+    result = write(writeList(ModelQ1, true, {comp}));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.errors.endsWith("Error: Cannot open file: Ride.raw\n"))
+        << result.errors.toStdString();
+    EXPECT_EQ(result.output, QString());
+    EXPECT_EQ(data.read(updaterFile), previous);
+
+    result = write(writeList(ModelQ1, false, {}));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.errors.endsWith("Warning: No selected effects\n"));
+}
+
+TEST_F(Writer, BadUsageWritesNothing) {
+    const QString list = writeList(ModelPx10, true, {comp});
+    for (const QStringList& arguments :
+         {QStringList{}, QStringList{list, list}, QStringList{"--model", "PX-40", list},
+          QStringList{"--drums", "maybe", list}, QStringList{data.path() + "/none.lst"}}) {
+        const ToolRun result = run(TESK_WRITER_TOOL, arguments);
+        EXPECT_EQ(result.status, 2) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(result.errors.contains("tesk-write-updater:"));
+    }
+    EXPECT_EQ(data.read(updaterFile), QByteArray());
+}
+
+} // namespace

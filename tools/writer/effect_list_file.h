@@ -1,0 +1,21 @@
+#pragma once
+
+#include "effect_record.h"
+
+#include <QSet>
+#include <QString>
+#include <QVector>
+
+// What Write Effects needs from an effect list file (".lst", INI): the target
+// model, the drum choice and the selected keys. A file that cannot be read
+// reads as empty, as in Stompset: model 0, drums on, nothing selected.
+struct EffectListFile {
+    ModelIndex model = ModelPx10;
+    bool writeDrumSamples = true;
+    QSet<int> selectedKeys;
+};
+
+EffectListFile readEffectListFile(const QString& path);
+
+// Sets each record's selected flag from the file; records it does not name are unselected.
+void applySelection(const EffectListFile& list, QVector<EffectRecord>& effects);

@@ -1,0 +1,58 @@
+#include "writer_command.h"
+
+#include "catalog_loader.h"
+#include "drum_samples.h"
+#include "effect_list_file.h"
+#include "write_effects.h"
+
+#include <QDir>
+
+namespace {
+
+QString errorLine(const QString& text) {
+    return QStringLiteral("Error: ") + text;
+}
+
+} // namespace
+
+int parseModel(const QString& text) {
+    bool isNumber = false;
+    const int index = text.toInt(&isNumber);
+    if (isNumber)
+        return isValidModel(index) ? index : -1;
+    for (ModelIndex model = 0; model < ModelCount; ++model)
+        if (text.compare(modelName(model), Qt::CaseInsensitive) == 0)
+            return model;
+    return -1;
+}
+
+WriterResult writeUpdaterFromList(const WriterCommand& command) {
+    WriterResult result;
+    DataFolder folder;
+    folder.root =
+        QDir(command.workingDirectory).filePath(QStringLiteral("files")) + QLatin1Char('/');
+
+    CatalogLoad catalog = loadEffectCatalog(folder);
+    if (!catalog.catalogOpened)
+        result.messages << errorLine(QStringLiteral("Cannot open file: effects_settings.csv"));
+    for (const QString& name : catalog.unopenedFiles)
+        result.messages << errorLine(QStringLiteral("Cannot open file: %1").arg(name));
+    const DrumSamplesLoad drums = loadDrumSamples(folder);
+    for (const QString& name : drums.unopenedFiles)
+        result.messages << errorLine(QStringLiteral("Cannot open file: %1").arg(name));
+
+    const EffectListFile list = readEffectListFile(command.listFile);
+    applySelection(list, catalog.effects);
+    BuildOptions options;
+    options.model = command.model >= 0 ? command.model : list.model;
+    options.writeDrumSamples =
+        command.writeDrumSamples >= 0 ? command.writeDrumSamples == 1 : list.writeDrumSamples;
+    options.folder = folder;
+
+    const WriteOutcome outcome = writeEffects(catalog.effects, drums.samples, options);
+    if (outcome.failure)
+        result.messages << QStringLiteral("%1: %2").arg(QString::fromUtf8(outcome.failure->title()),
+                                                        outcome.failure->text());
+    result.updaterPath = outcome.updaterPath;
+    return result;
+}
