@@ -25,6 +25,8 @@ Donate::Donate(QWidget* parent) : QDialog(parent), ui(new Ui::Donate) {
     for (QPushButton* button : {ui->btn_yandex, ui->btn_card, ui->btn_paypal})
         button->setStyleSheet(flat);
     ui->label_7->setAlignment(Qt::AlignCenter);
+    // The wrapped greeting takes three lines in Russian; grow to show all of it.
+    adjustSize();
 }
 
 Donate::~Donate() {

@@ -85,7 +85,9 @@ MainWindow::MainWindow(QWidget* parent)
         settings.value(AppSettings::keyWriteDrumSamples, true).toBool());
 
     ui->checkBox_writeDrumSamples->setEnabled(isModelWithDrums());
-    applyCapacityRule();
+    // The counts above were made for the list's model; bass variants count
+    // differently on the model chosen now, so count again before the gauge.
+    recalcUsage();
 
     ui->progressBar_FlashFilling->setStyleSheet(progressStyleNormal);
     ui->progressBar_FlashFilling->setMaximum(usage.capacityBlocks);

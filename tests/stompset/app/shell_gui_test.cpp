@@ -28,6 +28,7 @@ private slots:
     void cancelledDialogsChangeNothing();
     void newAfterLastSelected();
     void startUpFromOptionsAndLastList();
+    void startUpCountsForTheModelOfTheOptions();
     void quittingSavesTheLastEditedList_data();
     void quittingSavesTheLastEditedList();
     void optionsDialogColumns();
@@ -250,6 +251,22 @@ void ShellGuiTest::startUpFromOptionsAndLastList() {
         QVERIFY(!h.ui().actionRussian->isChecked() && !h.ui().actionEnglish->isChecked());
         QCOMPARE(h.window().windowTitle(), QStringLiteral("Stompset - 1.1.1"));
     }
+}
+
+void ShellGuiTest::startUpCountsForTheModelOfTheOptions() {
+    // The last list was edited for the bass model; the options start on PX-10.
+    QFile list(data->path() + "/lastEditedEffects.lst");
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write("[options]\nstompBoxIndex=1\n[filters]\nPX_10=true\nType_BassAmp=true\n"
+               "[effects]\n3=true\n");
+    list.close();
+    WindowHarness h(*data, "[options]\nstompBoxIndex=0\n");
+    QCOMPARE(h.ui().comboBox_selectStompBox->currentIndex(), int(ModelPx10));
+    QCOMPARE(h.window().usage.usedBlocks, 2);
+    QCOMPARE(h.window().usage.selectedBassCount, 0);
+    h.setChecked(bass, false);
+    QCOMPARE(h.window().usage.usedBlocks, 0);
+    QCOMPARE(h.window().usage.selectedBassCount, 0);
 }
 
 void ShellGuiTest::quittingSavesTheLastEditedList_data() {
