@@ -15,6 +15,7 @@ private slots:
     void writesForTheChosenTargetAndStartsTheUpdater();
     void refusals_data();
     void refusals();
+    void messagesInRussian();
 
 private:
     // Presses the button with the keys checked; the starter records instead of starting.
@@ -117,6 +118,18 @@ void WriteEffectsGuiTest::refusals() {
     QCOMPARE(started, QStringList());
     if (removed != "out")
         QCOMPARE(data->read(updaterFile), previous);
+}
+
+void WriteEffectsGuiTest::messagesInRussian() {
+    WindowHarness h(data->catalog());
+    h.ui().actionRussian->trigger();
+    h.pickModel(ModelPx10);
+    data->remove("effects/COMP.TDL");
+    press(h, {});
+    press(h, {comp});
+    QCOMPARE(h.answerer().seen,
+             QStringList({QString::fromUtf8("Предупреждение|Нет выбраееых эффектов"),
+                          QString::fromUtf8("Ошибка|Не удалось открыть файл: COMP.TDL")}));
 }
 
 QTEST_MAIN(WriteEffectsGuiTest)
