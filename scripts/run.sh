@@ -8,12 +8,18 @@ build=${BUILD_DIR:-$root/build}
 "$root/scripts/build.sh"
 
 demo="$build/demo"
+templates=${TESK_TEMPLATES:-$build/templates}
 if [ ! -f "$demo/files/effects_settings.csv" ]; then
     args=(--out "$demo")
-    # The updater templates join the demo folder once their programs are built.
-    templates=${TESK_TEMPLATES:-$build/templates}
     [ -d "$templates" ] && args+=(--templates "$templates")
     "$build/tools/demodata/tesk_demodata" "${args[@]}"
+fi
+# The templates are build products: a demo folder made before they existed, or
+# from an older build, gets the current ones.
+if [ -d "$templates" ]; then
+    for template in "$templates"/TESK\ *.ex_; do
+        if [ -f "$template" ]; then cp -u "$template" "$demo/files/source/"; fi
+    done
 fi
 
 cd "$demo"
