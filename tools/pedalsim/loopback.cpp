@@ -70,6 +70,14 @@ void CLoopback::Stop() {
         m_thread.join();
 }
 
+size_t CLoopback::CountReceived(HostCommand command) {
+    std::lock_guard<std::mutex> lock(m_simulatorMutex);
+    size_t nCount = 0;
+    for (const CHostMessage& message : m_simulator.Received())
+        nCount += message.command == command;
+    return nCount;
+}
+
 bool CLoopback::Send(const uint8_t* pData, size_t nLength) {
     if (m_bSendRefused)
         return false;

@@ -68,6 +68,8 @@ public:
     void Stop();
     // A refused send models a driver that rejects the message.
     void SetSendRefused(bool bRefused) { m_bSendRefused = bRefused; }
+    // How many messages of that kind the pedal has received so far.
+    size_t CountReceived(HostCommand command);
 
 private:
     friend class CLoopbackMidiOut;
