@@ -98,6 +98,9 @@ void CUpdateEngine::UpdateThreadProc() {
     m_view.SetStepText(Format("0/%d", m_build.nSteps));
 
     if (m_protocol.SendIdentityRequest() != 0) {
+        // Closing the dialog closed the port under the send: end silently.
+        if (m_bAborted)
+            return;
         WriteTestLog(TESTLOG_MIDI_OUT_ERROR);
         ShowError(IDS_MIDI_OUT_ERROR);
         if (m_build.bStopOnIdentitySendFailure) {

@@ -8,11 +8,16 @@
 #include <map>
 #include <memory>
 #include <stdlib.h>
+#include <thread>
 #include <unistd.h>
 
 void CFakeView::SetStepText(const std::string& strText) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_steps.push_back(strText);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_steps.push_back(strText);
+    }
+    if (m_onStep)
+        m_onStep(strText);
 }
 
 void CFakeView::SetStatusText(const std::string& strText) {
@@ -131,6 +136,16 @@ void CEngineRig::Finish() {
     m_loopback.Stop();
 }
 
+bool CEngineRig::WaitUntilReceived(HostCommand command) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (m_loopback.CountReceived(command) == 0) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
 std::vector<std::string> CEngineRig::LogLines() const {
     std::ifstream in(m_strLogPath, std::ios::binary);
     std::vector<std::string> lines;
@@ -190,4 +205,30 @@ CEngineRig::ExpectedSteps(bool bSkipBootRegion) const {
                                   std::min(m_build.nWriteBlock, nTotal - nOffset));
     }
     return expected;
+}
+
+std::string Trace(const CEngineRig& rig) {
+    static const std::map<HostCommand, char> letters = {{HostCommand::IdentityRequest, 'I'},
+                                                        {HostCommand::IdentityReply, 'Y'},
+                                                        {HostCommand::Ack, 'A'},
+                                                        {HostCommand::BeginUpdate, 'B'},
+                                                        {HostCommand::Read, 'R'},
+                                                        {HostCommand::Erase, 'E'},
+                                                        {HostCommand::Write, 'W'},
+                                                        {HostCommand::EndUpdate, 'X'},
+                                                        {HostCommand::Unknown, '?'}};
+    std::string trace;
+    const std::vector<CHostMessage>& received = rig.m_sim.Received();
+    for (size_t i = 0; i < received.size();) {
+        size_t nRun = 1;
+        while (i + nRun < received.size() && received[i + nRun].command == received[i].command)
+            ++nRun;
+        if (!trace.empty())
+            trace += ' ';
+        trace += letters.at(received[i].command);
+        if (nRun > 1)
+            trace += "*" + std::to_string(nRun);
+        i += nRun;
+    }
+    return trace;
 }

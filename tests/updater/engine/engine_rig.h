@@ -23,6 +23,8 @@ public:
     void EnableExecute(bool bEnable) override;
     int MidiInSelection() const override { return m_nInSelection; }
     int MidiOutSelection() const override { return m_nOutSelection; }
+    // Run on the worker after each step text is recorded.
+    std::function<void(const std::string&)> m_onStep;
     void ShowMessage(const std::string& strTitle, const std::string& strText) override;
 
     // Message texts, each checked to carry the title "Error".
@@ -72,6 +74,8 @@ public:
     void Execute();
     // Waits until the worker has returned and stops the poll.
     void Finish();
+    // Waits (up to 10 s) until the pedal has received a message of that kind.
+    bool WaitUntilReceived(HostCommand command);
     std::vector<std::string> LogLines() const;
     // Received host messages of one kind.
     std::vector<CHostMessage> Received(HostCommand command) const;
@@ -96,3 +100,8 @@ private:
 };
 
 uint8_t OwnModel(const BuildConfig& config);
+
+// The host messages the pedal received, one letter each (I identity request,
+// Y identity reply, A ack, B begin, R read, E erase, W write, X end update),
+// runs of one letter written as "W*7", separated by blanks.
+std::string Trace(const CEngineRig& rig);
