@@ -66,8 +66,10 @@ const CPlaceholderImages& ImagesOf(const BuildConfig& config);
 // An engine wired to a simulated pedal, with a test log file in place.
 class CEngineRig {
 public:
-    // nModel 0: the id of the build's own model.
-    CEngineRig(UpdaterBuild build, double dFactor, uint8_t nModel = 0);
+    // nModel 0: the id of the build's own model; pImages null: the build's
+    // placeholder images.
+    CEngineRig(UpdaterBuild build, double dFactor, uint8_t nModel = 0,
+               const IImageSource* pImages = nullptr);
     ~CEngineRig();
 
     // Starts the poll of replies and presses Execute.
