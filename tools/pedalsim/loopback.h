@@ -25,7 +25,6 @@ public:
     const std::vector<uint8_t>* Front() override;
     void PopFront() override;
 
-    bool IsOpen() const { return m_bOpen; }
     // A message from the pedal; kept only while the port is open.
     void Push(std::vector<uint8_t> message);
 
@@ -43,7 +42,6 @@ public:
     bool Close() override;
     bool SendLong(const uint8_t* pData, size_t nLength) override;
 
-    bool IsOpen() const { return m_bOpen; }
 
 private:
     CLoopback& m_loopback;

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-// The seven updater programs. One program is compiled per build; it picks its
-// configuration with GetBuildConfig(UpdaterBuild::X), X coming from a compile
-// definition of that program's target.
+// The seven updater programs. One program is compiled per build: its target
+// defines TESK_UPDATER_BUILD as one of these names (Px30 ... Q1P) and the
+// program takes CurrentBuildConfig().
 enum class UpdaterBuild { Px30, Px20, Px10, Q2, Q2P, Q1, Q1P };
 constexpr int UPDATER_BUILD_COUNT = 7;
 
@@ -73,3 +73,9 @@ const BuildConfig& GetBuildConfig(UpdaterBuild build);
 const BuildConfig* FindBuildConfig(const std::string& strName);
 const ImageSpec* FindImageSpec(const BuildConfig& config, int nId);
 bool IsAcceptedModel(const BuildConfig& config, uint8_t nModel);
+
+#ifdef TESK_UPDATER_BUILD
+inline const BuildConfig& CurrentBuildConfig() {
+    return GetBuildConfig(UpdaterBuild::TESK_UPDATER_BUILD);
+}
+#endif

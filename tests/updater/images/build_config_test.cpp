@@ -71,6 +71,8 @@ TEST(BuildTable, TitlesIdsAndConstants) {
         EXPECT_EQ(FindImageSpec(c, c.nFileSystemId)->nSize, c.nFileSystemSize);
     }
     EXPECT_EQ(FindBuildConfig("PX-40"), nullptr);
+    // This test program is compiled as the Q1P build.
+    EXPECT_EQ(&CurrentBuildConfig(), &GetBuildConfig(UpdaterBuild::Q1P));
 }
 
 TEST(BuildTable, StepsStayInsideTheFlashAndWriteWhatTheyErase) {
