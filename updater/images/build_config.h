@@ -23,7 +23,7 @@ struct UpdateStep {
     int32_t nResourceId;
 };
 
-struct ImageSpec {
+struct ImageEntry {
     int nId;
     uint32_t nSize;
     // The same bytes in every build of the family.
@@ -51,7 +51,7 @@ struct BuildConfig {
     uint8_t acceptedIds[2];
     const UpdateStep* pSteps;
     int nSteps;
-    const ImageSpec* pImages;
+    const ImageEntry* pImages;
     int nImages;
     uint32_t nWriteBlock;
     // Failures of one block tolerated before the update gives up.
@@ -71,7 +71,7 @@ struct BuildConfig {
 const BuildConfig& GetBuildConfig(UpdaterBuild build);
 // By model name ("PX-30", "Q1P"); null when there is no such build.
 const BuildConfig* FindBuildConfig(const std::string& strName);
-const ImageSpec* FindImageSpec(const BuildConfig& config, int nId);
+const ImageEntry* FindImageEntry(const BuildConfig& config, int nId);
 bool IsAcceptedModel(const BuildConfig& config, uint8_t nModel);
 
 #ifdef TESK_UPDATER_BUILD
