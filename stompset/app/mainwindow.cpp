@@ -61,6 +61,8 @@ MainWindow::MainWindow(QWidget* parent)
         "#000000;font-size: 10pt;;}"));
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // One line per effect: a wrapped description made a row many lines tall.
+    table->setWordWrap(false);
 
     applyColumnOptions();
 
