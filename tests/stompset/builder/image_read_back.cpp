@@ -1,5 +1,6 @@
 #include "image_read_back.h"
 
+#include "effect_list.h"
 #include "image_checker.h"
 #include "image_reader.h"
 #include "updater_writer.h"
@@ -26,6 +27,23 @@ int ReadBack::lastUsedBlock() const {
         last = std::max<int>(last, file.firstBlock +
                                        int(flashfs::blocksForSize(size_t(file.data.size()))) - 1);
     return last;
+}
+
+QStringList ReadBack::effectListGroups() const {
+    const QByteArray list = content(QStringLiteral("FLST_SEQ.TDT"));
+    const auto groups = flashfs::decodeEffectList(flashfs::Bytes(list.begin(), list.end()));
+    if (!groups.ok())
+        return {QString::fromStdString(groups.error)};
+    QStringList text;
+    for (const flashfs::EffectListGroup& group : groups.value) {
+        QStringList modules;
+        for (const std::string& module : group.modules)
+            modules << QString::fromStdString(module);
+        text << QStringLiteral("%1:%2")
+                    .arg(group.code, 2, 16, QLatin1Char('0'))
+                    .arg(modules.join(QLatin1Char(',')));
+    }
+    return text;
 }
 
 ReadBack readBackImage(const flashfs::Bytes& image) {

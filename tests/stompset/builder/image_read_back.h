@@ -26,6 +26,8 @@ struct ReadBack {
     QByteArray content(const QString& name) const;
     // The last block any file occupies.
     int lastUsedBlock() const;
+    // The groups of FLST_SEQ.TDT as "code:NAME,NAME", the code in two hex digits.
+    QStringList effectListGroups() const;
 };
 
 ReadBack readBackImage(const flashfs::Bytes& image);

@@ -1,5 +1,4 @@
 #include "builder_data.h"
-#include "effect_list.h"
 #include "image_read_back.h"
 #include "updater_writer.h"
 #include "write_effects.h"
@@ -39,22 +38,6 @@ protected:
         return readBack;
     }
 
-    // The effect list's groups as "code:NAME,NAME" strings.
-    static QStringList groupsOf(const ReadBack& readBack) {
-        const QByteArray list = readBack.content(QStringLiteral("FLST_SEQ.TDT"));
-        const auto groups = flashfs::decodeEffectList(flashfs::Bytes(list.begin(), list.end()));
-        QStringList text;
-        for (const flashfs::EffectListGroup& group : groups.value) {
-            QStringList modules;
-            for (const std::string& module : group.modules)
-                modules << QString::fromStdString(module);
-            text << QStringLiteral("%1:%2")
-                        .arg(group.code, 2, 16, QLatin1Char('0'))
-                        .arg(modules.join(QLatin1Char(',')));
-        }
-        return text;
-    }
-
     QByteArray module(const QString& name) const { return data.read("effects/" + name); }
 
     BuilderData data;
@@ -86,7 +69,7 @@ TEST_F(WriteEffects, OneModuleOnPx30LeavesTheTemplateAroundAFreshImage) {
         EXPECT_EQ(flashfs::getU16(&image[flashfs::blockOffset(block) + 4]), length);
     EXPECT_TRUE(allErased(image, 0x5000, 0xB000)); // slots 1 to 3
     EXPECT_TRUE(allErased(image, flashfs::blockOffset(6), image.size()));
-    EXPECT_EQ(groupsOf(readBack), QStringList({"00:", "01:COMP.TDL"}));
+    EXPECT_EQ(readBack.effectListGroups(), QStringList({"00:", "01:COMP.TDL"}));
     EXPECT_TRUE(QFileInfo(data.folder().root + updaterFile).permission(QFile::ExeOwner));
 }
 
@@ -100,7 +83,7 @@ TEST_F(WriteEffects, BassModelTakesTheBassVariantAfterTheCommonBassLibrary) {
     EXPECT_EQ(px20.layout(), QStringList({"CMN_BASS.TDL@3", "B_BAMP.TDL@7", "FLST_SEQ.TDT@1"}));
     EXPECT_EQ(px20.content("CMN_BASS.TDL"), data.read("effects/PX-20/CMN_BASS.TDL"));
     EXPECT_EQ(px20.content("B_BAMP.TDL"), data.read("effects/PX-20/B_BAMP.TDL"));
-    EXPECT_EQ(groupsOf(px20), QStringList({"00:", "05:B_BAMP.TDL"}));
+    EXPECT_EQ(px20.effectListGroups(), QStringList({"00:", "05:B_BAMP.TDL"}));
 
     const ReadBack px10 = write({bass}, ModelPx10);
     EXPECT_EQ(px10.layout(), QStringList({"BAMP.TDL@3", "FLST_SEQ.TDT@1"}));
@@ -120,7 +103,8 @@ TEST_F(WriteEffects, DriveAndAmpShareOneCommonDriveLibraryAheadOfTheModules) {
     EXPECT_EQ(readBack.content("AMP.TDL"), module("AMP.TDL"));
     // A module of exactly one block's payload fills its block.
     EXPECT_EQ(flashfs::getU16(&image[flashfs::blockOffset(11) + 4]), 4090);
-    EXPECT_EQ(groupsOf(readBack), QStringList({"00:", "01:COMP.TDL", "03:OD.TDL", "04:AMP.TDL"}));
+    EXPECT_EQ(readBack.effectListGroups(),
+              QStringList({"00:", "01:COMP.TDL", "03:OD.TDL", "04:AMP.TDL"}));
 }
 
 TEST_F(WriteEffects, DrumSamplesLeadOnQ2OnlyWhenChosen) {
@@ -168,12 +152,12 @@ TEST_F(WriteEffects, BassDrivesTakeThePxCategoryOnPx10AndPx30Only) {
         expected16[0x3C] = c.category16;
         EXPECT_EQ(readBack.content("BDRV.TDL"), expected14);
         EXPECT_EQ(readBack.content("BFUZ.TDL"), expected16);
-        EXPECT_EQ(groupsOf(readBack).mid(1).join('|'), c.groups);
+        EXPECT_EQ(readBack.effectListGroups().mid(1).join('|'), c.groups);
     }
     // The bass model's own variants are written as they are.
     const ReadBack px20 = write({drive14, drive16}, ModelPx20);
     EXPECT_EQ(px20.content("B_BDRV.TDL"), data.read("effects/PX-20/B_BDRV.TDL"));
-    EXPECT_EQ(groupsOf(px20).mid(1).join('|'), "0c:B_BDRV.TDL|0d:B_BFUZ.TDL");
+    EXPECT_EQ(px20.effectListGroups().mid(1).join('|'), "0c:B_BDRV.TDL|0d:B_BFUZ.TDL");
     // The files on disk stay as they were.
     EXPECT_EQ(module("BDRV.TDL"), before14);
     EXPECT_EQ(module("BFUZ.TDL"), before16);
