@@ -2,17 +2,9 @@
 
 #include <jack/jack.h>
 
-#include <chrono>
-#include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-#include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -31,41 +23,32 @@ bool ServerAnswers(const std::string& strName) {
     return true;
 }
 
-bool Exited(pid_t pid) {
-    int nStatus;
-    return waitpid(pid, &nStatus, WNOHANG) == pid;
-}
-
 } // namespace
 
 CJackServer::CJackServer(int nPeriodFrames) {
     static int nServers = 0;
     m_strName = "tesk-test-" + std::to_string(getpid()) + "-" + std::to_string(++nServers);
     setenv("JACK_DEFAULT_SERVER", m_strName.c_str(), 1);
-    const std::string strPeriod = std::to_string(nPeriodFrames);
-    std::vector<const char*> args = {"jackd", "-r",    "-n", m_strName.c_str(), "-d",   "dummy",
-                                     "-r",    "48000", "-p", strPeriod.c_str(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const int nResult = posix_spawnp(&m_pid, "jackd", &actions, nullptr,
-                                     const_cast<char* const*>(args.data()), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (nResult != 0) {
-        m_pid = -1;
-        m_strError = "jackd cannot be started (is jackd2 installed?)";
+    // Synchronous mode: a late client delays the cycle instead of losing
+    // its MIDI events, which a loaded test machine would otherwise cause.
+    m_pServer = std::make_unique<CChildProcess>(
+        std::vector<std::string>{"jackd", "--no-realtime", "--sync", "-n", m_strName, "-d", "dummy",
+                                 "-r", "48000", "-p", std::to_string(nPeriodFrames)},
+        std::vector<std::string>{}, false);
+    if (!m_pServer->Started()) {
+        m_strError = "jackd cannot be started";
         return;
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int nExitCode = 0;
     while (std::chrono::steady_clock::now() < deadline) {
         if (ServerAnswers(m_strName)) {
             m_bRunning = true;
             return;
         }
-        if (Exited(m_pid)) {
-            m_pid = -1;
-            m_strError = "jackd ended at once";
+        if (m_pServer->Ended(nExitCode)) {
+            m_strError = "jackd ended at once with code " + std::to_string(nExitCode) +
+                         " (is jackd2 installed?)";
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -73,17 +56,4 @@ CJackServer::CJackServer(int nPeriodFrames) {
     m_strError = "jackd did not answer within 10 s";
 }
 
-CJackServer::~CJackServer() {
-    if (m_pid <= 0)
-        return;
-    kill(m_pid, SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!Exited(m_pid)) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
+CJackServer::~CJackServer() = default;

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "child_process.h"
+
+#include <memory>
 #include <string>
-#include <sys/types.h>
 
 // A private JACK server on the dummy driver for one test process. Clients of
 // this process find it through JACK_DEFAULT_SERVER, which the constructor
-// sets; the destructor stops the server by its process id.
+// sets; the server stops with this object or with the test process.
 class CJackServer {
 public:
-    explicit CJackServer(int nPeriodFrames = 128);
+    explicit CJackServer(int nPeriodFrames = 1024);
     ~CJackServer();
     CJackServer(const CJackServer&) = delete;
     CJackServer& operator=(const CJackServer&) = delete;
@@ -21,6 +23,6 @@ public:
 private:
     std::string m_strName;
     std::string m_strError;
-    pid_t m_pid = -1;
+    std::unique_ptr<CChildProcess> m_pServer;
     bool m_bRunning = false;
 };

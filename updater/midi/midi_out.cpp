@@ -2,30 +2,17 @@
 
 #include "midi_api.h"
 
-#include <chrono>
-#include <thread>
-
-namespace {
-
-// RtMidi's JACK output keeps messages in a ring buffer that the next process
-// cycle empties; a message that does not fit is refused, not queued.
-constexpr const char* RING_FULL_TEXT = "ringbuffer is full";
-constexpr int RING_FULL_RETRY_MS = 1000;
-
-} // namespace
-
 CMidiOut::CMidiOut() = default;
 
 CMidiOut::~CMidiOut() {
     Close();
 }
 
-void CMidiOut::OnError(RtMidiError::Type type, const std::string& strText, void* pUser) {
+void CMidiOut::OnError(RtMidiError::Type type, const std::string&, void* pUser) {
     auto* pThis = static_cast<CMidiOut*>(pUser);
     if (type == RtMidiError::DEBUG_WARNING)
         return;
     pThis->m_bFailed = true;
-    pThis->m_bBufferFull = strText.find(RING_FULL_TEXT) != std::string::npos;
 }
 
 bool CMidiOut::EnsureMidi() {
@@ -70,16 +57,12 @@ bool CMidiOut::SendLong(const uint8_t* pData, size_t nLength) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_bOpen || nLength == 0)
         return false;
-    for (int nWaited = 0;; ++nWaited) {
-        m_bFailed = false;
-        m_bBufferFull = false;
-        m_pMidi->sendMessage(pData, nLength);
-        if (!m_bFailed)
-            return true;
-        if (!m_bBufferFull || nWaited >= RING_FULL_RETRY_MS)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    // ALSA drains its output before sendMessage returns; RtMidi's JACK output
+    // waits for room in its ring buffer, which every process cycle empties,
+    // and copies the message there.
+    m_bFailed = false;
+    m_pMidi->sendMessage(pData, nLength);
+    return !m_bFailed;
 }
 
 int CMidiOut::DeviceCount() {

@@ -39,5 +39,4 @@ private:
     std::vector<std::string> m_deviceNames;
     // Set by OnError during a call into RtMidi made under m_mutex.
     bool m_bFailed = false;
-    bool m_bBufferFull = false;
 };

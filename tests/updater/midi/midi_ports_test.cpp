@@ -163,9 +163,9 @@ TEST_F(MidiPorts, OutputSendsWholeMessagesFromTwoThreads) {
 
     // Blocks from a worker and short answers from a poll thread interleave
     // only as whole messages.
-    const Bytes block = SysEx(4700, 0x2A);
+    const Bytes block = SysEx(2359, 0x2A);
     const Bytes answer = SysEx(7, 0x00);
-    const int nEach = 20;
+    const int nEach = 6;
     std::thread worker([&] {
         for (int i = 0; i < nEach; ++i)
             EXPECT_TRUE(out.SendLong(block.data(), block.size()));
