@@ -1,5 +1,28 @@
 #!/usr/bin/env bash
-# Builds everything.
+# Builds, writes the demo data folder under the build tree when it is missing,
+# and starts Stompset there, maximised. Without a display it runs under
+# xvfb-run (or say so when that is not installed).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
 "$root/scripts/build.sh"
+
+demo="$build/demo"
+if [ ! -f "$demo/files/effects_settings.csv" ]; then
+    args=(--out "$demo")
+    # The updater templates join the demo folder once their programs are built.
+    templates=${TESK_TEMPLATES:-$build/templates}
+    [ -d "$templates" ] && args+=(--templates "$templates")
+    "$build/tools/demodata/tesk_demodata" "${args[@]}"
+fi
+
+cd "$demo"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    if ! command -v xvfb-run >/dev/null; then
+        echo "run.sh: no display (DISPLAY is not set) and xvfb-run is not installed" >&2
+        exit 1
+    fi
+    echo "run.sh: no display; starting Stompset under xvfb-run" >&2
+    exec xvfb-run -a -s "-screen 0 1600x1000x24" "$build/stompset/app/stompset"
+fi
+exec "$build/stompset/app/stompset"

@@ -1,0 +1,95 @@
+#include "mainwindow.h"
+
+#include "app_settings.h"
+#include "key_press_eater.h"
+#include "ui_mainwindow.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHeaderView>
+#include <QSettings>
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent), ui(new Ui::MainWindow), programName(QStringLiteral("Stompset")),
+      programVersion(QStringLiteral("1.1.1")), blockSize(4096), imageSizePx(0x2C7000),
+      imageSizeQ(0x315000), commonDriveSize(22933),
+      commonBassSize(14571), imageLayoutOffsets{0,      0x3000, 0x5000, 0x7000,
+                                                0x9000, 0xB000, 0xC000, 0xD000},
+      imageOffsetInUpdater{0x13D228, 0x13F228, 0x13F228, 0xBF7F0, 0xBF7F0, 0xBF7F0, 0xBF7F0},
+      effectsListVersion(1),
+      progressStyleNormal(QStringLiteral(
+          "QProgressBar::chunk { background-color: #3399CC; }QProgressBar {border: 1px solid "
+          "grey;border-radius: 1px;}")),
+      progressStyleOverflow(QStringLiteral(
+          "QProgressBar::chunk { background-color: #FF3333; }QProgressBar {border: 1px solid "
+          "grey;border-radius: 1px;}")),
+      rowColor(0xFFFFFF), rowColorAlternate(0xF5F5F5), rowColorSelected(0xDDFFDD),
+      appTranslator(nullptr), qtTranslator(nullptr), effectsCount(0), drumSamplesCount(0),
+      drumSamplesBlocks(0), languageRussian(0) {
+    ui->setupUi(this);
+    setWindowTitle(programName + QStringLiteral(" - ") + programVersion);
+
+    QSettings settings(AppSettings::fileName, QSettings::IniFormat);
+    settings.beginGroup(AppSettings::groupOptions);
+
+    ui->actionRussian->setChecked(false);
+    ui->actionEnglish->setChecked(false);
+    ui->retranslateUi(this);
+
+    ui->lbl_fillingPercent->setText(QStringLiteral("0%"));
+    ui->lbl_nuberSelectedEffects->setText(QStringLiteral("0"));
+
+    QTableWidget* table = ui->tbl_Effects;
+    table->setColumnHidden(1, true);
+    QHeaderView* header = table->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(9, QHeaderView::Stretch);
+    header->setResizeContentsPrecision(-1);
+    QHeaderView* rows = table->verticalHeader();
+    rows->setDefaultAlignment(Qt::AlignCenter);
+    rows->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setStyleSheet(QStringLiteral("::section {spacing: 0px;border: 0px;margin: "
+                                         "0px;text-align: center;font-size: 12pt;}"));
+    table->setStyleSheet(QStringLiteral(
+        "QTableView {selection-background-color: #DCDCDC; selection-color: "
+        "#000000;alternate-background-color: #F5F5F5 ;background-color: #FFFFFF;color: "
+        "#000000;font-size: 10pt;;}"));
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+
+    applyColumnOptions();
+
+    auto* eater = new KeyPressEater(this);
+    table->installEventFilter(eater);
+    connect(eater, &KeyPressEater::spacePressed, this, &MainWindow::tbl_Effects_spacePressed);
+
+    loadEffectCatalog();
+    loadDrumSamples();
+
+    if (AppSettings::readIndex(settings, AppSettings::keyStartEffectsListIndex, 0, 1, 1) == 1)
+        resetEffectsList();
+
+    recalcUsage();
+
+    ui->comboBox_selectStompBox->setCurrentIndex(AppSettings::startModelIndex(settings));
+    ui->checkBox_writeDrumSamples->setChecked(
+        settings.value(AppSettings::keyWriteDrumSamples, true).toBool());
+
+    ui->checkBox_writeDrumSamples->setEnabled(isModelWithDrums());
+    applyCapacityRule();
+
+    ui->progressBar_FlashFilling->setStyleSheet(progressStyleNormal);
+    ui->progressBar_FlashFilling->setMaximum(usage.capacityBlocks);
+    ui->progressBar_FlashFilling->setValue(0);
+
+    updateGauge();
+    refreshTable();
+}
+
+MainWindow::~MainWindow() {
+    delete ui;
+}
+
+void MainWindow::on_actionExit_triggered() {
+    QApplication::quit();
+}

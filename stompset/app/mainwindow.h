@@ -1,0 +1,135 @@
+#pragma once
+
+#include "drum_samples.h"
+#include "effect_filter.h"
+#include "effect_record.h"
+#include "flash_usage.h"
+
+#include <QColor>
+#include <QMainWindow>
+#include <QString>
+#include <QVector>
+
+class QCheckBox;
+class QTableWidgetItem;
+class QTranslator;
+
+namespace Ui {
+class MainWindow;
+}
+
+// Stompset's main window and the owner of all of its state: the catalogue, the
+// drum samples, the selection counters and the flash layout constants. Its
+// operations are spread over small files by concern (catalogue, table, gauge,
+// settings); the widget-free rules live in the catalog and selection libraries.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    Ui::MainWindow* ui;
+    QString programName;
+    QString programVersion;
+    int blockSize;
+    int imageSizePx;
+    int imageSizeQ;
+    // Capacity constants and the counters of the selection: capacityBlocksPx,
+    // capacityBlocksQ, commonDriveBlocks, commonBassBlocks, usedBlocks,
+    // selectedCount, selectedDriveCount, selectedBassCount, capacityBlocks.
+    FlashUsage usage;
+    int commonDriveSize;
+    int commonBassSize;
+    int imageLayoutOffsets[8];
+    int imageOffsetInUpdater[ModelCount];
+    int effectsListVersion;
+    QString progressStyleNormal;
+    QString progressStyleOverflow;
+    QRgb rowColor;
+    QRgb rowColorAlternate;
+    QRgb rowColorSelected;
+    QTranslator* appTranslator;
+    QTranslator* qtTranslator;
+    int effectsCount;
+    int drumSamplesCount;
+    int drumSamplesBlocks;
+    QVector<EffectRecord> effects;
+    QVector<DrumSample> drumSamples;
+    int languageRussian;
+
+    // Catalogue and drum samples.
+    void loadEffectCatalog();
+    void loadDrumSamples();
+    bool usesBassVariant(int index) const;
+    ModelIndex modelIndex() const;
+
+    // Effects table and filters.
+    void refreshTable();
+    void addEffectRow(int index);
+    void showFittingEffects();
+    void paintRowSelected(int row);
+    void paintRowUnselected(int row);
+    void setModelFilterBoxes(bool checked);
+    void setTypeFilterBoxes(bool checked);
+    void setFilterControlsEnabled(bool enabled);
+    EffectFilter currentFilter() const;
+
+    // Capacity gauge.
+    bool isModelWithDrums() const;
+    bool isPxFamilyModel() const;
+    int effectCost(int index) const;
+    void addToUsage(int index);
+    void removeFromUsage(int index);
+    void recalcUsage();
+    bool allEffectsFit() const;
+    bool noEffectFits() const;
+    void applyCapacityRule();
+    void updateGauge();
+
+    // Settings and effect lists.
+    void applyColumnOptions();
+    void resetEffectsList();
+
+private slots:
+    void on_checkBox_PX_10_stateChanged(int);
+    void on_checkBox_PX_20_stateChanged(int);
+    void on_checkBox_PX_30_stateChanged(int);
+    void on_checkBox_Q1_stateChanged(int);
+    void on_checkBox_Q2_stateChanged(int);
+    void on_checkBox_Dynamic_stateChanged(int);
+    void on_checkBox_Filter_stateChanged(int);
+    void on_checkBox_Drive_stateChanged(int);
+    void on_checkBox_AMP_stateChanged(int);
+    void on_checkBox_BassAMP_stateChanged(int);
+    void on_checkBox_Modulation_stateChanged(int);
+    void on_checkBox_SFX_stateChanged(int);
+    void on_checkBox_Delay_stateChanged(int);
+    void on_checkBox_Reverb_stateChanged(int);
+    void on_checkBox_BassDrive_stateChanged(int);
+    void on_checkBox_Pedal_stateChanged(int);
+    void on_btn_selectStompBoxesAll_clicked();
+    void on_btn_selectStompBoxesNone_clicked();
+    void on_btn_selectEffectsTypesAll_clicked();
+    void on_btn_selectEffectsTypesNone_clicked();
+    void on_tbl_Effects_itemDoubleClicked(QTableWidgetItem* item);
+    void on_tbl_Effects_itemChanged(QTableWidgetItem* item);
+    void on_btn_selectAllEffects_clicked();
+    void on_btn_unselectAllEffects_clicked();
+    void tbl_Effects_spacePressed();
+    void on_checkBox_CanFitEffects_stateChanged(int);
+    void on_comboBox_selectStompBox_activated(int);
+    void on_actionExit_triggered();
+    void on_checkBox_writeDrumSamples_stateChanged(int);
+
+private:
+    QVector<QCheckBox*> modelFilterBoxes() const;
+    QVector<QCheckBox*> typeFilterBoxes() const;
+    void setBoxesQuietly(const QVector<QCheckBox*>& boxes, bool checked);
+    void toggleRow(int row);
+    void checkListedRows(bool checked);
+    int recordIndexOfRow(int row) const;
+    void showError(const QString& text);
+    void showInfo(const QString& text);
+    void showFitWarning();
+};

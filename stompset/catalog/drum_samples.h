@@ -1,0 +1,28 @@
+#pragma once
+
+#include "block_rule.h"
+#include "catalog_loader.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+struct DrumSample {
+    QString fileName;
+    qint64 fileSize = 0;
+    int blocks = 0;
+};
+
+constexpr int drumSampleCount = 24;
+
+// The sample files in the order they are sized and written into the image.
+const QStringList& drumSampleNames();
+
+struct DrumSamplesLoad {
+    QVector<DrumSample> samples;
+    int totalBlocks = 0;
+    QStringList unopenedFiles;
+};
+
+DrumSamplesLoad loadDrumSamples(const DataFolder& folder = DataFolder(),
+                                int blockSize = flashBlockSize);

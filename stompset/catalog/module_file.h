@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// Length of the name field of a flash directory entry.
+constexpr int moduleNameFieldBytes = 12;
+
+// A name from the catalogue may only name a file inside its own folder and must
+// fit the directory's name field; anything else is treated as unopenable.
+bool isSafeModuleFileName(const QString& name);
+
+// Whether folder + name opens for reading, and the size the file system reports
+// for it (0 for a missing file or anything that is not a regular file).
+struct ModuleFileProbe {
+    bool opened = false;
+    qint64 size = 0;
+};
+ModuleFileProbe probeModuleFile(const QString& folder, const QString& name);

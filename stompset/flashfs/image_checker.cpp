@@ -1,0 +1,94 @@
+#include "image_checker.h"
+
+#include "image_encoder.h"
+#include "image_reader.h"
+
+#include <cstdio>
+#include <map>
+#include <set>
+
+namespace flashfs {
+
+namespace {
+
+std::string hex(unsigned value, int digits) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%0*X", digits, value);
+    return text;
+}
+
+void checkSlotHeaders(const Bytes& image, ImageFamily family, std::vector<std::string>& problems) {
+    for (size_t slot = 0; slot < SlotCount; ++slot) {
+        const SlotHeader header = decodeSlotHeader(image, slot);
+        if (!header.used)
+            continue;
+        const std::string where = "directory slot " + std::to_string(slot) + ": ";
+        if (header.sequence >> 8 != 0xA5)
+            problems.push_back(where + "sequence number " + hex(header.sequence, 4) +
+                               " does not start with 0xA5");
+        if (header.state != StateLive && header.state != StateSuperseded)
+            problems.push_back(where + "state " + hex(header.state, 2) +
+                               " is neither in force (0xFF) nor superseded (0x00)");
+        if (header.lastAllocatedBlock < FirstDataBlock ||
+            header.lastAllocatedBlock > lastDataBlock(family))
+            problems.push_back(
+                where + "last allocated block " + std::to_string(header.lastAllocatedBlock) +
+                " is outside the data blocks 1.." + std::to_string(lastDataBlock(family)));
+    }
+}
+
+// The reader needs no back links; a sound chain still carries them.
+void checkBackLinks(const Bytes& image, const DirectoryEntry& entry,
+                    const std::vector<uint16_t>& blocks, std::vector<std::string>& problems) {
+    for (size_t k = 0; k < blocks.size(); ++k) {
+        const uint16_t expected = k == 0 ? NoBlock : blocks[k - 1];
+        const uint16_t previous = getU16(&image[blockOffset(blocks[k])]);
+        if (previous != expected) {
+            problems.push_back(
+                "\"" + displayName(entry.name) + "\": block " + std::to_string(blocks[k]) +
+                " links back to " + (previous == NoBlock ? "no block" : std::to_string(previous)) +
+                ", expected " + (expected == NoBlock ? "no block" : std::to_string(expected)));
+            return;
+        }
+    }
+}
+
+} // namespace
+
+std::vector<std::string> checkImage(const Bytes& image) {
+    std::vector<std::string> problems;
+    const Result<ImageFamily> family = imageFamily(image);
+    if (!family.ok())
+        return {family.error};
+    const Bytes header = encodeImageHeader(family.value);
+    if (!std::equal(header.begin(), header.end(), image.begin()))
+        problems.push_back("image header differs from the " +
+                           std::string(familyName(family.value)) + " header");
+    checkSlotHeaders(image, family.value, problems);
+    const Result<std::vector<DirectoryEntry>> files = listFiles(image);
+    if (!files.ok()) {
+        problems.push_back(files.error);
+        return problems;
+    }
+    std::map<uint16_t, const DirectoryEntry*> owners;
+    std::set<std::pair<size_t, size_t>> sharing; // one report per pair of files
+    for (const DirectoryEntry& entry : files.value) {
+        const Result<std::vector<uint16_t>> blocks = fileBlocks(image, entry);
+        if (!blocks.ok()) {
+            problems.push_back(blocks.error);
+            continue;
+        }
+        checkBackLinks(image, entry, blocks.value, problems);
+        for (uint16_t block : blocks.value) {
+            const auto owner = owners.emplace(block, &entry);
+            if (!owner.second &&
+                sharing.emplace(owner.first->second->position, entry.position).second)
+                problems.push_back("block " + std::to_string(block) + " belongs to both \"" +
+                                   displayName(owner.first->second->name) + "\" and \"" +
+                                   displayName(entry.name) + "\"");
+        }
+    }
+    return problems;
+}
+
+} // namespace flashfs

@@ -1,0 +1,115 @@
+#include "flash_usage.h"
+
+namespace {
+
+int moduleBlocks(const EffectRecord& record, ModelIndex model) {
+    return usesBassVariant(record, model) ? record.bassBlocks : record.blocks;
+}
+
+} // namespace
+
+int FlashUsage::effectCost(const EffectRecord& record, ModelIndex model) const {
+    if (needsCommonDrive(record.type) && selectedDriveCount == 0)
+        return record.blocks + commonDriveBlocks;
+    if (usesBassVariant(record, model))
+        return record.bassBlocks + (selectedBassCount == 0 ? commonBassBlocks : 0);
+    return record.blocks;
+}
+
+void FlashUsage::count(const EffectRecord& record, ModelIndex model) {
+    usedBlocks += moduleBlocks(record, model);
+    ++selectedCount;
+    if (needsCommonDrive(record.type)) {
+        if (selectedDriveCount == 0)
+            usedBlocks += commonDriveBlocks;
+        ++selectedDriveCount;
+    }
+    if (usesBassVariant(record, model)) {
+        if (selectedBassCount == 0)
+            usedBlocks += commonBassBlocks;
+        ++selectedBassCount;
+    }
+}
+
+void FlashUsage::addToUsage(EffectRecord& record, ModelIndex model) {
+    if (record.selected)
+        return;
+    record.selected = true;
+    count(record, model);
+}
+
+void FlashUsage::removeFromUsage(EffectRecord& record, ModelIndex model) {
+    if (!record.selected)
+        return;
+    record.selected = false;
+    usedBlocks -= moduleBlocks(record, model);
+    --selectedCount;
+    if (needsCommonDrive(record.type) && --selectedDriveCount == 0)
+        usedBlocks -= commonDriveBlocks;
+    if (usesBassVariant(record, model) && --selectedBassCount == 0)
+        usedBlocks -= commonBassBlocks;
+}
+
+void FlashUsage::clearCounters() {
+    usedBlocks = 0;
+    selectedCount = 0;
+    selectedDriveCount = 0;
+    selectedBassCount = 0;
+}
+
+void FlashUsage::recount(const QVector<EffectRecord>& effects, ModelIndex model) {
+    clearCounters();
+    for (const EffectRecord& record : effects)
+        if (record.selected)
+            count(record, model);
+}
+
+void FlashUsage::applyCapacityRule(ModelIndex model, bool writeDrumSamples, int drumSamplesBlocks) {
+    if (isQFamily(model))
+        capacityBlocks = capacityBlocksQ - (writeDrumSamples ? drumSamplesBlocks : 0);
+    else
+        capacityBlocks = capacityBlocksPx;
+}
+
+bool FlashUsage::allEffectsFit(const QVector<EffectRecord>& effects, ModelIndex model) const {
+    const int free = freeBlocks();
+    for (const EffectRecord& record : effects)
+        if (effectCost(record, model) > free)
+            return false;
+    return true;
+}
+
+bool FlashUsage::noEffectFits(const QVector<EffectRecord>& effects, ModelIndex model) const {
+    const int free = freeBlocks();
+    for (const EffectRecord& record : effects)
+        if (effectCost(record, model) <= free)
+            return false;
+    return true;
+}
+
+GaugeReading readGauge(int usedBlocks, int capacityBlocks, bool noEffectFits) {
+    GaugeReading gauge;
+    // No room at all (drum samples filling the Q capacity): a full red bar, and
+    // no division by a capacity of zero or less.
+    if (capacityBlocks <= 0) {
+        gauge.maximum = 1;
+        gauge.value = 1;
+        gauge.percent = 101;
+        gauge.overflow = true;
+        return gauge;
+    }
+    gauge.maximum = capacityBlocks;
+    gauge.percent = int(qint64(usedBlocks) * 100 / capacityBlocks);
+    if (gauge.percent == 100 && usedBlocks > capacityBlocks)
+        gauge.percent = 101;
+    if (usedBlocks > capacityBlocks) {
+        gauge.overflow = true;
+        gauge.value = capacityBlocks;
+    } else if (noEffectFits) {
+        gauge.value = capacityBlocks;
+        gauge.percent = 100;
+    } else {
+        gauge.value = usedBlocks;
+    }
+    return gauge;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "effect_record.h"
+
+#include <QVector>
+
+// Block counters of a selection against the target model's flash, with the
+// capacity constants they are measured by. Common modules count once for all
+// the effects that need them.
+struct FlashUsage {
+    int capacityBlocksPx = 698;
+    int capacityBlocksQ = 776;
+    int commonDriveBlocks = 6;
+    int commonBassBlocks = 4;
+
+    int usedBlocks = 0;
+    int selectedCount = 0;
+    int selectedDriveCount = 0;
+    int selectedBassCount = 0;
+    int capacityBlocks = 0;
+
+    int freeBlocks() const { return capacityBlocks - usedBlocks; }
+
+    // Blocks that selecting the record would add now.
+    int effectCost(const EffectRecord& record, ModelIndex model) const;
+
+    // Select or unselect one record; a record already in that state changes nothing.
+    void addToUsage(EffectRecord& record, ModelIndex model);
+    void removeFromUsage(EffectRecord& record, ModelIndex model);
+
+    void clearCounters();
+    // Rebuilds the counters from the selected flags for the given target.
+    void recount(const QVector<EffectRecord>& effects, ModelIndex model);
+
+    // Drum samples take room only on the Q family and only when they are written.
+    void applyCapacityRule(ModelIndex model, bool writeDrumSamples, int drumSamplesBlocks);
+
+    bool allEffectsFit(const QVector<EffectRecord>& effects, ModelIndex model) const;
+    bool noEffectFits(const QVector<EffectRecord>& effects, ModelIndex model) const;
+
+private:
+    void count(const EffectRecord& record, ModelIndex model);
+};
+
+// What the capacity bar and its percentage show.
+struct GaugeReading {
+    int maximum = 0;
+    int value = 0;
+    int percent = 0;
+    bool overflow = false;
+};
+
+GaugeReading readGauge(int usedBlocks, int capacityBlocks, bool noEffectFits);

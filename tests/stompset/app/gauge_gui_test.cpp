@@ -1,0 +1,214 @@
+#include "window_harness.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QtTest>
+
+// The capacity gauge as the user sees it, through the real window.
+class GaugeGuiTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void commonDriveModuleCountsOnce();
+    void bassVariantsAndTargetChange();
+    void percentAndColourAroundTheCapacity();
+    void drumSamplesLowerTheQCapacity();
+    void drumSamplesFillingTheQCapacityShowAFullRedBar();
+    void fullBlueBarWhenNothingFits();
+    void emptyCatalogue();
+    void startUpMessagesNameBareFiles();
+};
+
+void GaugeGuiTest::commonDriveModuleCountsOnce() {
+    CatalogWriter data;
+    const int drive = data.addEffectOfBlocks(3, 0x03);
+    const int amp = data.addEffectOfBlocks(2, 0x04);
+    data.addEffectOfBlocks(1);
+    QVERIFY(data.writeCatalog());
+    WindowHarness h(data);
+    MainWindow& w = h.window();
+
+    const struct {
+        int key;
+        bool checked;
+        int used;
+    } steps[] = {{drive, true, 9}, {amp, true, 11}, {drive, false, 8}, {amp, false, 0}};
+    for (const auto& step : steps) {
+        h.setChecked(step.key, step.checked);
+        QCOMPARE(w.usage.usedBlocks, step.used);
+        QCOMPARE(h.percent(), QString::number(step.used * 100 / 698) + '%');
+    }
+    QCOMPARE(w.usage.selectedDriveCount, 0);
+    QCOMPARE(h.ui().lbl_nuberSelectedEffects->text(), QStringLiteral("0"));
+}
+
+void GaugeGuiTest::bassVariantsAndTargetChange() {
+    CatalogWriter data;
+    CatalogWriter::Effect bass;
+    bass.type = 0x14;
+    bass.size = 3 * 4090;
+    bass.bassSize = 5 * 4090;
+    const int key = data.addEffect(bass);
+    data.addEffectOfBlocks(1);
+    QVERIFY(data.writeCatalog());
+    WindowHarness h(data);
+    MainWindow& w = h.window();
+
+    h.pickModel(ModelPx20);
+    h.setChecked(key, true);
+    QCOMPARE(w.usage.usedBlocks, 9);
+    QCOMPARE(w.usage.selectedBassCount, 1);
+    h.pickModel(ModelPx10);
+    QCOMPARE(w.usage.usedBlocks, 3);
+    QCOMPARE(h.ui().lbl_nuberSelectedEffects->text(), QStringLiteral("1"));
+    h.pickModel(ModelPx20);
+    QCOMPARE(w.usage.usedBlocks, 9);
+    QCOMPARE(h.percent(), QStringLiteral("1%"));
+    // Unselecting after the recount takes back exactly what the target counts.
+    h.setChecked(key, false);
+    QCOMPARE(w.usage.usedBlocks, 0);
+
+    QSettings options(QStringLiteral("options.cfg"), QSettings::IniFormat);
+    QCOMPARE(options.value(QStringLiteral("options/lastUsedStompBoxIndex")).toInt(), 1);
+}
+
+void GaugeGuiTest::percentAndColourAroundTheCapacity() {
+    CatalogWriter data;
+    const int big = data.addEffectOfBlocks(697);
+    const int one = data.addEffectOfBlocks(1);
+    const int two = data.addEffectOfBlocks(2);
+    const int rest = data.addEffectOfBlocks(348);
+    QVERIFY(data.writeCatalog());
+    WindowHarness h(data);
+    QProgressBar* bar = h.ui().progressBar_FlashFilling;
+    QCOMPARE(bar->maximum(), 698);
+
+    h.setChecked(big, true);
+    QCOMPARE(h.percent(), QStringLiteral("99%"));
+    QCOMPARE(bar->value(), 697);
+    QVERIFY(!h.barIsRed());
+    h.setChecked(one, true);
+    QCOMPARE(h.percent(), QStringLiteral("100%"));
+    QCOMPARE(bar->value(), 698);
+    QVERIFY(!h.barIsRed());
+    h.setChecked(one, false);
+    h.setChecked(two, true);
+    QCOMPARE(h.percent(), QStringLiteral("101%"));
+    QVERIFY(h.barIsRed());
+    QVERIFY(h.barIsFull());
+    h.setChecked(rest, true);
+    QCOMPARE(h.window().usage.usedBlocks, 1047);
+    QCOMPARE(h.percent(), QStringLiteral("150%"));
+    QVERIFY(h.barIsRed());
+    h.setChecked(rest, false);
+    h.setChecked(two, false);
+    QCOMPARE(h.percent(), QStringLiteral("99%"));
+    QVERIFY(!h.barIsRed());
+    QCOMPARE(bar->value(), 697);
+}
+
+void GaugeGuiTest::drumSamplesLowerTheQCapacity() {
+    CatalogWriter data;
+    const int key = data.addEffectOfBlocks(10);
+    QVERIFY(data.writeCatalog());
+    data.writeDrumSamples(4 * 4090); // 96 blocks
+    WindowHarness h(data);
+    MainWindow& w = h.window();
+    QCOMPARE(w.drumSamplesBlocks, 96);
+    QVERIFY(!h.ui().checkBox_writeDrumSamples->isEnabled());
+
+    h.pickModel(ModelQ2);
+    QVERIFY(h.ui().checkBox_writeDrumSamples->isEnabled());
+    QCOMPARE(w.usage.capacityBlocks, 680);
+    QCOMPARE(h.ui().progressBar_FlashFilling->maximum(), 680);
+    h.setChecked(key, true);
+    h.ui().checkBox_writeDrumSamples->setChecked(false);
+    QCOMPARE(w.usage.capacityBlocks, 776);
+    QCOMPARE(w.usage.usedBlocks, 10);
+    QCOMPARE(h.ui().progressBar_FlashFilling->maximum(), 776);
+    h.ui().checkBox_writeDrumSamples->setChecked(true);
+
+    h.pickModel(ModelPx30);
+    QVERIFY(!h.ui().checkBox_writeDrumSamples->isEnabled());
+    QVERIFY(h.ui().checkBox_writeDrumSamples->isChecked());
+    QCOMPARE(w.usage.capacityBlocks, 698);
+    h.pickModel(ModelQ1P);
+    QCOMPARE(w.usage.capacityBlocks, 680);
+
+    QSettings options(QStringLiteral("options.cfg"), QSettings::IniFormat);
+    QCOMPARE(options.value(QStringLiteral("options/writeDrumSamples")).toBool(), true);
+}
+
+void GaugeGuiTest::drumSamplesFillingTheQCapacityShowAFullRedBar() {
+    CatalogWriter data;
+    data.addEffectOfBlocks(1);
+    QVERIFY(data.writeCatalog());
+    data.writeDrumSamples(33 * 4090); // 792 blocks, more than the 776 of the Q family
+    WindowHarness h(data, "[options]\nstompBoxIndex=5\n");
+    QCOMPARE(h.window().usage.capacityBlocks, -16);
+    QCOMPARE(h.percent(), QStringLiteral("101%"));
+    QVERIFY(h.barIsRed());
+    QVERIFY(h.barIsFull());
+    h.ui().checkBox_writeDrumSamples->setChecked(false);
+    QCOMPARE(h.percent(), QStringLiteral("0%"));
+    QVERIFY(!h.barIsRed());
+}
+
+void GaugeGuiTest::fullBlueBarWhenNothingFits() {
+    CatalogWriter data;
+    const int key = data.addEffectOfBlocks(650);
+    data.addEffectOfBlocks(49);
+    data.addEffectOfBlocks(60, 0x03);
+    QVERIFY(data.writeCatalog());
+    WindowHarness h(data);
+    h.setChecked(key, true);
+    QCOMPARE(h.percent(), QStringLiteral("100%"));
+    QVERIFY(h.barIsFull());
+    QVERIFY(!h.barIsRed());
+}
+
+void GaugeGuiTest::emptyCatalogue() {
+    CatalogWriter data;
+    QVERIFY(data.writeCatalog());
+    WindowHarness h(data);
+    QVERIFY(h.answerer().seen.isEmpty());
+    QCOMPARE(h.table()->rowCount(), 0);
+    QCOMPARE(h.percent(), QStringLiteral("100%"));
+    QVERIFY(h.barIsFull());
+    QVERIFY(!h.barIsRed());
+    QCOMPARE(h.ui().lbl_nuberSelectedEffects->text(), QStringLiteral("0"));
+    QCOMPARE(h.ui().lbl_numberAllEffects->text(), QStringLiteral("0"));
+}
+
+void GaugeGuiTest::startUpMessagesNameBareFiles() {
+    CatalogWriter data;
+    CatalogWriter::Effect effect;
+    effect.type = 0x05;
+    effect.size = -1;
+    effect.fileName = QStringLiteral("GONE.TDL");
+    effect.bassFileName = QStringLiteral("B_GONE.TDL");
+    data.addEffect(effect);
+    effect.fileName = QStringLiteral("../../x.TDL");
+    data.addEffect(effect);
+    QVERIFY(data.writeCatalog());
+    QVERIFY(QFile::remove(data.path() + QStringLiteral("/files/drums/Snr2.raw")));
+    {
+        WindowHarness h(data);
+        QCOMPARE(h.answerer().seen,
+                 QStringList(
+                     {"Error|Cannot open file: GONE.TDL", "Error|Cannot open file: B_GONE.TDL",
+                      "Error|Cannot open file: ../../x.TDL", "Error|Cannot open file: B_GONE.TDL",
+                      "Error|Cannot open file: Snr2.raw"}));
+        QVERIFY(h.answerer().icons.count(QMessageBox::Critical) == 5);
+        QCOMPARE(h.ui().lbl_numberAllEffects->text(), QStringLiteral("2"));
+        QCOMPARE(h.table()->rowCount(), 2);
+    }
+    QVERIFY(QFile::remove(data.path() + QStringLiteral("/files/effects_settings.csv")));
+    WindowHarness h(data);
+    QCOMPARE(h.answerer().seen.first(),
+             QStringLiteral("Error|Cannot open file: effects_settings.csv"));
+    QCOMPARE(h.ui().lbl_numberAllEffects->text(), QStringLiteral("0"));
+}
+
+QTEST_MAIN(GaugeGuiTest)
+#include "gauge_gui_test.moc"

@@ -1,0 +1,254 @@
+#include "window_harness.h"
+
+#include <QtTest>
+
+// The effects table, its filters and the ways of selecting, through the real widgets.
+class TableGuiTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void filtersListByMarkAndType();
+    void allAndNoneButtons();
+    void rowsShowNumbersAndHiddenKeys();
+    void spaceTogglesTheCurrentRow();
+    void doubleClickToggles();
+    void selectAllActsOnListedRowsOnly();
+    void canFitOnlyMessages_data();
+    void canFitOnlyMessages();
+    void canFitOnlyShrinksAndReturnsToNormalMode();
+
+private:
+    std::unique_ptr<CatalogWriter> data;
+    // Keys of the standard catalogue below.
+    int px10 = 0, q1p = 0, trailing = 0, bass16 = 0, unknown = 0, drive = 0, reverbQ2 = 0;
+};
+
+void TableGuiTest::init() {
+    data = std::make_unique<CatalogWriter>();
+    CatalogWriter::Effect e;
+    e.marks[0] = "PX-10";
+    e.marks[1] = e.marks[2] = e.marks[3] = e.marks[4] = "";
+    px10 = data->addEffect(e);
+    e.marks[0] = "";
+    e.marks[3] = "Q1P";
+    q1p = data->addEffect(e);
+    e.marks[3] = "";
+    e.marks[0] = "PX-10 ";
+    trailing = data->addEffect(e);
+    e.marks[0] = "PX-10";
+    e.type = 0x16;
+    e.bassSize = 4090;
+    bass16 = data->addEffect(e);
+    e.type = 0x0A;
+    e.bassSize = -1;
+    unknown = data->addEffect(e);
+    e.type = 0x03;
+    e.size = 2 * 4090;
+    drive = data->addEffect(e);
+    e.type = 0x09;
+    e.size = 4090;
+    e.marks[0] = "";
+    e.marks[4] = "Q2P";
+    reverbQ2 = data->addEffect(e);
+    QVERIFY(data->writeCatalog());
+}
+
+void TableGuiTest::filtersListByMarkAndType() {
+    WindowHarness h(*data);
+    QCOMPARE(h.listedKeys(), QList<int>({px10, q1p, bass16, drive, reverbQ2}));
+
+    h.ui().checkBox_BassDrive->setChecked(false);
+    QCOMPARE(h.listedKeys(), QList<int>({px10, q1p, drive, reverbQ2}));
+    h.ui().checkBox_BassDrive->setChecked(true);
+    h.ui().checkBox_PX_10->setChecked(false);
+    QCOMPARE(h.listedKeys(), QList<int>({q1p, reverbQ2}));
+    h.ui().checkBox_Q2->setChecked(false);
+    QCOMPARE(h.listedKeys(), QList<int>({q1p}));
+    h.ui().checkBox_Q1->setChecked(false);
+    QCOMPARE(h.listedKeys(), QList<int>());
+    // The target model does not filter.
+    h.ui().checkBox_Q2->setChecked(true);
+    h.pickModel(ModelPx10);
+    QCOMPARE(h.listedKeys(), QList<int>({reverbQ2}));
+}
+
+void TableGuiTest::allAndNoneButtons() {
+    WindowHarness h(*data);
+    h.ui().btn_selectStompBoxesNone->click();
+    QCOMPARE(h.table()->rowCount(), 0);
+    for (QCheckBox* box : {h.ui().checkBox_PX_10, h.ui().checkBox_PX_20, h.ui().checkBox_PX_30,
+                           h.ui().checkBox_Q1, h.ui().checkBox_Q2})
+        QVERIFY(!box->isChecked());
+    // Nothing listed: Select All selects nothing and the gauge stays.
+    h.ui().btn_selectAllEffects->click();
+    QCOMPARE(h.window().usage.selectedCount, 0);
+    QCOMPARE(h.percent(), QStringLiteral("0%"));
+
+    h.ui().btn_selectStompBoxesAll->click();
+    QCOMPARE(h.listedKeys(), QList<int>({px10, q1p, bass16, drive, reverbQ2}));
+
+    h.ui().btn_selectEffectsTypesNone->click();
+    QCOMPARE(h.table()->rowCount(), 0);
+    QVERIFY(!h.ui().checkBox_Pedal->isChecked());
+    QVERIFY(!h.ui().checkBox_Dynamic->isChecked());
+    h.ui().checkBox_Reverb->setChecked(true);
+    QCOMPARE(h.listedKeys(), QList<int>({reverbQ2}));
+    h.ui().btn_selectEffectsTypesAll->click();
+    QCOMPARE(h.listedKeys(), QList<int>({px10, q1p, bass16, drive, reverbQ2}));
+    QCOMPARE(h.ui().btn_selectEffectsTypesNone->text(), QStringLiteral("None"));
+}
+
+void TableGuiTest::rowsShowNumbersAndHiddenKeys() {
+    WindowHarness h(*data);
+    h.setChecked(drive, true);
+    h.ui().checkBox_PX_10->setChecked(false);
+    h.ui().checkBox_PX_10->setChecked(true);
+    h.ui().checkBox_Dynamic->setChecked(false);
+    QTableWidget* t = h.table();
+    QVERIFY(t->isColumnHidden(1));
+    QCOMPARE(h.listedKeys(), QList<int>({bass16, drive, reverbQ2}));
+    for (int row = 0; row < t->rowCount(); ++row)
+        QCOMPARE(t->item(row, 0)->text(), QStringLiteral(" %1 ").arg(row + 1));
+    const int row = h.rowOfKey(drive);
+    QCOMPARE(t->item(row, 0)->checkState(), Qt::Checked);
+    QCOMPARE(t->item(row, 2)->text(), QStringLiteral("Effect 6  "));
+    QCOMPARE(t->item(row, 3)->text(), QStringLiteral("  Type 3  "));
+    QCOMPARE(t->item(row, 4)->text(), QStringLiteral("  PX-10  "));
+    QCOMPARE(t->item(row, 9)->text(), QStringLiteral("English 6"));
+    QCOMPARE(t->item(row, 3)->textAlignment(), int(Qt::AlignCenter));
+    QCOMPARE(t->item(row, 9)->textAlignment(), int(Qt::AlignLeft | Qt::AlignVCenter));
+    QVERIFY(!(t->item(row, 2)->flags() & Qt::ItemIsEditable));
+    for (int column = 0; column < 10; ++column)
+        QCOMPARE(t->item(row, column)->background().color().rgb() & 0xFFFFFF, 0xDDFFDDu);
+    QCOMPARE(t->item(0, 5)->background().color().rgb() & 0xFFFFFF, 0xF5F5F5u); // key 4: odd index
+    QCOMPARE(t->item(2, 5)->background().color().rgb() & 0xFFFFFF, 0xFFFFFFu); // key 7: even index
+}
+
+void TableGuiTest::spaceTogglesTheCurrentRow() {
+    WindowHarness h(*data);
+    QTableWidget* t = h.table();
+    t->setCurrentCell(-1, -1);
+    QTest::keyClick(t, Qt::Key_Space);
+    QCOMPARE(h.window().usage.selectedCount, 0);
+
+    const int row = h.rowOfKey(drive);
+    t->setCurrentCell(row, 2);
+    QTest::keyClick(t, Qt::Key_Space);
+    QCOMPARE(t->item(row, 0)->checkState(), Qt::Checked);
+    QVERIFY(h.window().effects[drive - 1].selected);
+    QCOMPARE(h.window().usage.usedBlocks, 8);
+    QCOMPARE(h.percent(), QStringLiteral("1%"));
+    QTest::keyClick(t, Qt::Key_Space);
+    QCOMPARE(t->item(row, 0)->checkState(), Qt::Unchecked);
+    QCOMPARE(h.window().usage.usedBlocks, 0);
+    QCOMPARE(h.percent(), QStringLiteral("0%"));
+    QCOMPARE(t->item(row, 2)->background().color().rgb() & 0xFFFFFF,
+             row % 2 ? 0xF5F5F5u : 0xFFFFFFu);
+}
+
+void TableGuiTest::doubleClickToggles() {
+    WindowHarness h(*data);
+    QTableWidget* t = h.table();
+    const int row = h.rowOfKey(reverbQ2);
+    const QPoint at = t->visualItemRect(t->item(row, 2)).center();
+    // A real double click arrives as a click followed by a double-click event.
+    const auto doubleClick = [&] {
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, at);
+    };
+    doubleClick();
+    QVERIFY(h.window().effects[reverbQ2 - 1].selected);
+    QCOMPARE(h.ui().lbl_nuberSelectedEffects->text(), QStringLiteral("1"));
+    QCOMPARE(t->item(row, 0)->checkState(), Qt::Checked);
+    doubleClick();
+    QVERIFY(!h.window().effects[reverbQ2 - 1].selected);
+    QCOMPARE(h.ui().lbl_nuberSelectedEffects->text(), QStringLiteral("0"));
+}
+
+void TableGuiTest::selectAllActsOnListedRowsOnly() {
+    WindowHarness h(*data);
+    MainWindow& w = h.window();
+    h.setChecked(q1p, true);
+    h.ui().checkBox_Q1->setChecked(false);
+    h.ui().checkBox_Q2->setChecked(false);
+    QCOMPARE(h.listedKeys(), QList<int>({px10, bass16, drive}));
+    h.ui().btn_selectAllEffects->click();
+    QCOMPARE(w.usage.selectedCount, 4);
+    QCOMPARE(w.usage.usedBlocks, 1 + 1 + 1 + 2 + 6); // q1p, px10, bass16, drive + common drive
+    QVERIFY(!w.effects[reverbQ2 - 1].selected);
+    QCOMPARE(h.table()->currentRow(), -1);
+    for (int row = 0; row < h.table()->rowCount(); ++row)
+        QCOMPARE(h.table()->item(row, 0)->checkState(), Qt::Checked);
+
+    h.ui().btn_unselectAllEffects->click();
+    QCOMPARE(w.usage.selectedCount, 1);
+    QVERIFY(w.effects[q1p - 1].selected);
+    QCOMPARE(w.usage.usedBlocks, 1);
+    QCOMPARE(h.ui().lbl_nuberSelectedEffects->text(), QStringLiteral("1"));
+}
+
+void TableGuiTest::canFitOnlyMessages_data() {
+    QTest::addColumn<int>("bigBlocks");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("all fit") << 10 << QStringList{"Info|Any of the effects can fit"};
+    QTest::newRow("none fits") << 698 << QStringList{"Info|Not one of the effects does not fit"};
+}
+
+void TableGuiTest::canFitOnlyMessages() {
+    QFETCH(int, bigBlocks);
+    QFETCH(QStringList, messages);
+    CatalogWriter small;
+    const int big = small.addEffectOfBlocks(bigBlocks);
+    small.addEffectOfBlocks(1);
+    QVERIFY(small.writeCatalog());
+    WindowHarness h(small);
+    if (bigBlocks == 698)
+        h.setChecked(big, true);
+    h.ui().checkBox_CanFitEffects->setChecked(true);
+    QCOMPARE(h.answerer().seen, messages);
+    QVERIFY(!h.ui().checkBox_CanFitEffects->isChecked());
+    QVERIFY(h.ui().checkBox_PX_10->isEnabled());
+    QVERIFY(h.ui().btn_selectEffectsTypesNone->isEnabled());
+    QCOMPARE(h.table()->rowCount(), 2);
+}
+
+void TableGuiTest::canFitOnlyShrinksAndReturnsToNormalMode() {
+    CatalogWriter fit;
+    const int base = fit.addEffectOfBlocks(690);
+    const int four = fit.addEffectOfBlocks(4);
+    const int three = fit.addEffectOfBlocks(3);
+    CatalogWriter::Effect hidden; // listed by no filter, but it fits
+    hidden.type = 0x0A;
+    hidden.size = 4090;
+    const int odd = fit.addEffect(hidden);
+    const int nine = fit.addEffectOfBlocks(9);
+    QVERIFY(fit.writeCatalog());
+    WindowHarness h(fit);
+    h.setChecked(base, true); // 8 free
+    h.ui().checkBox_Drive->setChecked(false);
+    h.ui().checkBox_CanFitEffects->setChecked(true);
+    QVERIFY(h.answerer().seen.isEmpty());
+    QVERIFY(!h.ui().checkBox_Drive->isEnabled());
+    QVERIFY(!h.ui().btn_selectStompBoxesAll->isEnabled());
+    QVERIFY(h.ui().btn_selectAllEffects->isEnabled());
+    QCOMPARE(h.listedKeys(), QList<int>({four, three, odd}));
+
+    h.setChecked(four, true); // 4 free: the 3 and the odd one still fit
+    QCOMPARE(h.listedKeys(), QList<int>({three, odd}));
+    QCOMPARE(h.table()->item(0, 0)->text(), QStringLiteral(" 1 "));
+    h.setChecked(three, true); // 1 free
+    QCOMPARE(h.listedKeys(), QList<int>({odd}));
+    h.setChecked(odd, true); // nothing fits any more
+    QCOMPARE(h.answerer().seen, QStringList{"Info|Not one of the effects does not fit"});
+    QCOMPARE(h.answerer().icons.first(), QMessageBox::Warning);
+    QVERIFY(!h.ui().checkBox_CanFitEffects->isChecked());
+    QVERIFY(h.ui().checkBox_Drive->isEnabled());
+    QVERIFY(!h.ui().checkBox_Drive->isChecked());
+    QCOMPARE(h.listedKeys(), QList<int>({base, four, three, nine}));
+    QCOMPARE(h.window().usage.usedBlocks, 698);
+    QCOMPARE(h.percent(), QStringLiteral("100%"));
+}
+
+QTEST_MAIN(TableGuiTest)
+#include "table_gui_test.moc"

@@ -1,0 +1,212 @@
+#include "catalog_loader.h"
+#include "catalog_writer.h"
+#include "drum_samples.h"
+#include "module_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+DataFolder folderOf(const CatalogWriter& writer) {
+    DataFolder folder;
+    folder.root = writer.path() + QStringLiteral("/files/");
+    return folder;
+}
+
+} // namespace
+
+TEST(BlockRule, CountsWholeBlocksOf4090Bytes) {
+    const struct {
+        qint64 size;
+        int blocks;
+    } cases[] = {{0, 0},    {-1, 0},   {1, 1},     {4090, 1}, {4091, 2},
+                 {8180, 2}, {8181, 3}, {22933, 6}, {14571, 4}};
+    for (const auto& c : cases)
+        EXPECT_EQ(blocksForFileSize(c.size), c.blocks) << c.size;
+}
+
+TEST(CatalogLoader, LineEndingsGiveOneRecordPerDataLine) {
+    const struct {
+        const char* lineEnd;
+        bool finalLineEnd;
+    } cases[] = {{"\n", true}, {"\n", false}, {"\r\n", true}, {"\r\n", false}};
+    for (const auto& c : cases) {
+        CatalogWriter writer;
+        CatalogWriter::Effect effect;
+        effect.name = QStringLiteral("Эхо");
+        writer.addEffect(effect);
+        effect.name = QStringLiteral("Last");
+        effect.type = 0x0B;
+        writer.addEffect(effect);
+        ASSERT_TRUE(writer.writeCatalog(c.lineEnd, c.finalLineEnd));
+        const CatalogLoad load = loadEffectCatalog(folderOf(writer));
+        ASSERT_TRUE(load.catalogOpened);
+        ASSERT_EQ(load.effects.size(), 2) << c.lineEnd << c.finalLineEnd;
+        EXPECT_EQ(load.effects[0].name, QStringLiteral("Эхо"));
+        EXPECT_EQ(load.effects[0].descriptionRussian, QStringLiteral("Русский 1"));
+        EXPECT_EQ(load.effects[1].key, 2);
+        EXPECT_EQ(load.effects[1].type, 0x0B);
+        EXPECT_EQ(load.effects[1].availability[ColumnQ2], QStringLiteral("Q2"));
+        EXPECT_TRUE(load.unopenedFiles.isEmpty());
+    }
+}
+
+TEST(CatalogLoader, HeaderOnlyAndMissingCatalogue) {
+    CatalogWriter writer;
+    ASSERT_TRUE(writer.writeCatalog());
+    CatalogLoad load = loadEffectCatalog(folderOf(writer));
+    EXPECT_TRUE(load.catalogOpened);
+    EXPECT_TRUE(load.effects.isEmpty());
+
+    QFile::remove(writer.path() + QStringLiteral("/files/effects_settings.csv"));
+    load = loadEffectCatalog(folderOf(writer));
+    EXPECT_FALSE(load.catalogOpened);
+    EXPECT_TRUE(load.effects.isEmpty());
+    EXPECT_TRUE(load.unopenedFiles.isEmpty());
+}
+
+TEST(CatalogLoader, SizesModulesAndBassVariantsByTheBlockRule) {
+    CatalogWriter writer;
+    for (qint64 size : {4090, 4091, 8180}) {
+        CatalogWriter::Effect effect;
+        effect.size = size;
+        writer.addEffect(effect);
+    }
+    CatalogWriter::Effect bass;
+    bass.type = 0x05;
+    bass.size = 3 * 4090;
+    bass.bassSize = 5 * 4090 - 1;
+    writer.addEffect(bass);
+    CatalogWriter::Effect notBass; // a bass file name on another type is never looked at
+    notBass.type = 0x03;
+    notBass.bassFileName = QStringLiteral("MISSING.TDL");
+    writer.addEffect(notBass);
+    ASSERT_TRUE(writer.writeCatalog());
+
+    const CatalogLoad load = loadEffectCatalog(folderOf(writer));
+    ASSERT_EQ(load.effects.size(), 5);
+    const int blocks[] = {1, 2, 2, 3, 1};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(load.effects[i].blocks, blocks[i]) << i;
+    EXPECT_EQ(load.effects[1].fileSize, 4091);
+    EXPECT_EQ(load.effects[3].bassFileSize, 5 * 4090 - 1);
+    EXPECT_EQ(load.effects[3].bassBlocks, 5);
+    EXPECT_EQ(load.effects[4].bassBlocks, 0);
+    EXPECT_TRUE(load.unopenedFiles.isEmpty());
+}
+
+TEST(CatalogLoader, MissingFilesAreNamedBareAndRecordsKept) {
+    CatalogWriter writer;
+    CatalogWriter::Effect missing;
+    missing.size = -1;
+    missing.fileName = QStringLiteral("GONE.TDL");
+    writer.addEffect(missing);
+    CatalogWriter::Effect bassMissing;
+    bassMissing.type = 0x14;
+    bassMissing.size = 2 * 4090;
+    bassMissing.bassFileName = QStringLiteral("B_GONE.TDL");
+    writer.addEffect(bassMissing);
+    ASSERT_TRUE(writer.writeCatalog());
+
+    const CatalogLoad load = loadEffectCatalog(folderOf(writer));
+    ASSERT_EQ(load.effects.size(), 2);
+    EXPECT_EQ(load.unopenedFiles, QStringList({"GONE.TDL", "B_GONE.TDL"}));
+    EXPECT_EQ(load.effects[0].fileSize, 0);
+    EXPECT_EQ(load.effects[0].blocks, 0);
+    EXPECT_EQ(load.effects[1].blocks, 2);
+    EXPECT_EQ(load.effects[1].bassFileSize, 0);
+    EXPECT_EQ(load.effects[1].bassBlocks, 0);
+}
+
+TEST(CatalogLoader, NamesOutsideTheDataFolderAreNeverOpened) {
+    CatalogWriter writer;
+    // A real file one level up that a crafted name would reach.
+    ASSERT_TRUE(
+        CatalogWriter::writeFileOfSize(writer.path() + QStringLiteral("/files/SECRET.TDL"), 9000));
+    ASSERT_TRUE(CatalogWriter::writeFileOfSize(writer.path() + QStringLiteral("/files/effects/") +
+                                                   QStringLiteral("LONGNAME_13.TDL"),
+                                               9000));
+    const QStringList names = {
+        "../SECRET.TDL", "PX-20/../../SECRET.TDL", "..\\SECRET.TDL", "LONGNAME_13.TDL", "",
+        "PX-20"};
+    for (const QString& name : names) {
+        CatalogWriter::Effect effect;
+        effect.size = -1;
+        effect.fileName = name;
+        writer.addEffect(effect);
+    }
+    ASSERT_TRUE(writer.writeCatalog());
+    const CatalogLoad load = loadEffectCatalog(folderOf(writer));
+    ASSERT_EQ(load.effects.size(), names.size());
+    EXPECT_EQ(load.unopenedFiles, names);
+    for (const EffectRecord& record : load.effects) {
+        EXPECT_EQ(record.fileSize, 0) << record.fileName.toStdString();
+        EXPECT_EQ(record.blocks, 0);
+    }
+}
+
+TEST(ModuleFileName, FitsTheDirectoryNameField) {
+    EXPECT_TRUE(isSafeModuleFileName(QStringLiteral("160_COMP.TDL"))); // 12 bytes
+    EXPECT_TRUE(isSafeModuleFileName(QStringLiteral("B_GEQ.TDL")));
+    EXPECT_FALSE(isSafeModuleFileName(QStringLiteral("1600_COMP.TDL")));
+    EXPECT_FALSE(isSafeModuleFileName(QStringLiteral("ЭХО_ABCD.TDL"))); // 16 UTF-8 bytes
+    EXPECT_FALSE(isSafeModuleFileName(QStringLiteral("a/b")));
+    EXPECT_FALSE(isSafeModuleFileName(QStringLiteral("..")));
+}
+
+TEST(CatalogLine, FieldsAreVerbatimAndNumbersFallBackToZero) {
+    const struct {
+        const char* key;
+        const char* type;
+        int expectedKey;
+        int expectedType;
+    } cases[] = {{"7", "14", 7, 0x14}, {"x", "B", 0, 0x0B}, {"", "0B", 0, 0x0B},
+                 {"3", "zz", 3, 0},    {"2", "", 2, 0},     {"12a", "0x16", 0, 0x16}};
+    for (const auto& c : cases) {
+        const QString line = QStringLiteral("%1;Name;F.TDL;;PX-10 ;;;q1p;Q2P; en ;ru;T;%2;z")
+                                 .arg(QLatin1String(c.key), QLatin1String(c.type));
+        const EffectRecord record = parseCatalogLine(line);
+        EXPECT_EQ(record.key, c.expectedKey) << c.key;
+        EXPECT_EQ(record.type, c.expectedType) << c.type;
+        EXPECT_EQ(record.descriptionEnglish, QStringLiteral(" en "));
+        EXPECT_FALSE(isAvailableOn(record, ModelPx10)); // trailing blank
+        EXPECT_FALSE(isAvailableOn(record, ModelQ1));   // lower case
+        EXPECT_TRUE(isAvailableOn(record, ModelQ2));
+        EXPECT_FALSE(record.selected);
+    }
+    const EffectRecord shortLine = parseCatalogLine(QStringLiteral("5;Only a name"));
+    EXPECT_EQ(shortLine.key, 5);
+    EXPECT_EQ(shortLine.name, QStringLiteral("Only a name"));
+    EXPECT_TRUE(shortLine.fileName.isEmpty());
+    EXPECT_EQ(shortLine.type, 0);
+}
+
+TEST(DrumSamples, SizedInOrderAndMissingOnesReserveNothing) {
+    CatalogWriter writer;
+    EXPECT_EQ(drumSampleNames().size(), drumSampleCount);
+    for (const QString& name : drumSampleNames())
+        QFile::remove(writer.path() + QStringLiteral("/files/drums/") + name);
+    DrumSamplesLoad load = loadDrumSamples(folderOf(writer));
+    EXPECT_EQ(load.unopenedFiles, drumSampleNames());
+    EXPECT_EQ(load.totalBlocks, 0);
+    ASSERT_EQ(load.samples.size(), drumSampleCount);
+
+    writer.writeDrumSamples(100);
+    load = loadDrumSamples(folderOf(writer));
+    EXPECT_TRUE(load.unopenedFiles.isEmpty());
+    EXPECT_EQ(load.totalBlocks, 24);
+
+    ASSERT_TRUE(CatalogWriter::writeFileOfSize(
+        writer.path() + QStringLiteral("/files/drums/Ride.raw"), 4091));
+    QFile::remove(writer.path() + QStringLiteral("/files/drums/Clap.raw"));
+    load = loadDrumSamples(folderOf(writer));
+    EXPECT_EQ(load.unopenedFiles, QStringList{"Clap.raw"});
+    EXPECT_EQ(load.samples[0].fileName, QStringLiteral("Clap.raw"));
+    EXPECT_EQ(load.samples[0].blocks, 0);
+    EXPECT_EQ(load.samples[11].fileName, QStringLiteral("Ride.raw"));
+    EXPECT_EQ(load.samples[11].blocks, 2);
+    EXPECT_EQ(load.samples[23].fileName, QStringLiteral("TomL.raw"));
+    EXPECT_EQ(load.totalBlocks, 24); // one sample fewer, one block more
+}

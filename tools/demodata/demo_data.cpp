@@ -1,0 +1,119 @@
+#include "demo_data.h"
+
+#include "demo_catalog.h"
+#include "demo_drums.h"
+#include "demo_random.h"
+#include "drum_samples.h"
+#include "model_index.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+constexpr int categoryOffset = 0x3C;
+constexpr int commonCategory = 0x0F;
+
+// Module bytes: a readable header with the name, the category byte at 0x3C and
+// deterministic filler.
+QByteArray moduleBytes(const QString& name, int size, int category) {
+    QByteArray bytes(size, '\0');
+    DemoRandom random(uint32_t(size) ^ uint32_t(category << 24));
+    for (char& byte : bytes)
+        byte = char(random.next() & 0xFF);
+    const QByteArray header = QByteArrayLiteral("TESKFX") + name.toLatin1();
+    for (int i = 0; i < header.size() && i < categoryOffset && i < size; ++i)
+        bytes[i] = header[i];
+    if (size > categoryOffset)
+        bytes[categoryOffset] = char(category);
+    return bytes;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes, QString* error) {
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return true;
+    *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+    return false;
+}
+
+bool makeFolder(const QString& path, QString* error) {
+    if (QDir().mkpath(path))
+        return true;
+    *error = QStringLiteral("Cannot create folder %1").arg(path);
+    return false;
+}
+
+QString templateName(ModelIndex model) {
+    return QStringLiteral("TESK ") + modelName(model) + QStringLiteral(".ex_");
+}
+
+// All seven templates must be there before anything is written.
+bool checkTemplates(const QString& folder, QString* error) {
+    for (ModelIndex model = 0; model < ModelCount; ++model) {
+        const QString path = QDir(folder).filePath(templateName(model));
+        if (!QFileInfo(path).isFile()) {
+            *error = QStringLiteral("Missing updater template %1").arg(path);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool writeDemoData(const DemoDataOptions& options, QString* error) {
+    if (options.effectCount < 0) {
+        *error = QStringLiteral("The number of effects cannot be negative");
+        return false;
+    }
+    if (!options.templatesDirectory.isEmpty() && !checkTemplates(options.templatesDirectory, error))
+        return false;
+
+    const QDir root(options.workingDirectory);
+    const QString files = root.filePath(QStringLiteral("files"));
+    const QString effectsFolder = files + QStringLiteral("/effects");
+    const QString bassFolder = effectsFolder + QStringLiteral("/PX-20");
+    const QString drumsFolder = files + QStringLiteral("/drums");
+    const QString sourceFolder = files + QStringLiteral("/source");
+    for (const QString& folder :
+         {bassFolder, drumsFolder, sourceFolder, files + QStringLiteral("/out")})
+        if (!makeFolder(folder, error))
+            return false;
+
+    const QVector<DemoEffect> effects = demoEffects(options.effectCount);
+    for (const DemoEffect& e : demoEffects(qMin(options.effectCount, demoBaseEffectCount))) {
+        if (!writeFile(effectsFolder + '/' + e.fileName,
+                       moduleBytes(e.fileName, e.fileSize, e.type), error))
+            return false;
+        if (e.bassFileSize > 0 &&
+            !writeFile(bassFolder + '/' + e.bassFileName,
+                       moduleBytes(e.bassFileName, e.bassFileSize, e.type), error))
+            return false;
+    }
+    if (!writeFile(effectsFolder + QStringLiteral("/CMN_DRV.TDL"),
+                   moduleBytes(QStringLiteral("CMN_DRV.TDL"), 22933, commonCategory), error) ||
+        !writeFile(bassFolder + QStringLiteral("/CMN_BASS.TDL"),
+                   moduleBytes(QStringLiteral("CMN_BASS.TDL"), 14571, commonCategory), error))
+        return false;
+
+    for (const QString& name : drumSampleNames())
+        if (!writeFile(drumsFolder + '/' + name, synthesiseDrumSample(name), error))
+            return false;
+
+    if (!options.templatesDirectory.isEmpty())
+        for (ModelIndex model = 0; model < ModelCount; ++model) {
+            QFile source(QDir(options.templatesDirectory).filePath(templateName(model)));
+            if (!source.open(QIODevice::ReadOnly)) {
+                *error = QStringLiteral("Cannot read %1").arg(source.fileName());
+                return false;
+            }
+            if (!writeFile(sourceFolder + '/' + templateName(model), source.readAll(), error))
+                return false;
+        }
+
+    // The catalogue last: a folder without it is visibly incomplete.
+    return writeFile(files + QStringLiteral("/effects_settings.csv"), demoCatalogCsv(effects),
+                     error);
+}
