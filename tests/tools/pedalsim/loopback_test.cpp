@@ -1,0 +1,84 @@
+#include "loopback.h"
+#include "sysex_messages.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+constexpr uint8_t MODEL = 0x21;
+
+class LoopbackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_loopback.Start([this] {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            while (const Bytes* pMessage = m_loopback.MidiIn().Front()) {
+                m_received.push_back(*pMessage);
+                m_loopback.MidiIn().PopFront();
+            }
+            m_cond.notify_all();
+        });
+    }
+    std::vector<Bytes> WaitFor(size_t nCount) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_cond.wait_for(lock, std::chrono::seconds(5), [&] { return m_received.size() >= nCount; });
+        return m_received;
+    }
+    bool Send(const Bytes& message) {
+        return m_loopback.MidiOut().SendLong(message.data(), message.size());
+    }
+
+    CPedalSimulator m_sim{MODEL};
+    CLoopback m_loopback{m_sim};
+    std::mutex m_mutex;
+    std::condition_variable m_cond;
+    std::vector<Bytes> m_received;
+};
+
+} // namespace
+
+TEST_F(LoopbackTest, OpensOnlyThePedalsPorts) {
+    EXPECT_FALSE(m_loopback.MidiOut().Open(-1));
+    EXPECT_FALSE(Send(MakeIdentityRequest()));
+    EXPECT_TRUE(m_loopback.MidiOut().Open(LOOPBACK_DEVICE));
+    m_loopback.MidiIn().SetDevice(1);
+    EXPECT_FALSE(m_loopback.MidiIn().Open());
+    EXPECT_FALSE(m_loopback.MidiIn().CloseIfOpen());
+    m_loopback.MidiIn().SetDevice(LOOPBACK_DEVICE);
+    EXPECT_TRUE(m_loopback.MidiIn().Open());
+    EXPECT_TRUE(m_loopback.MidiIn().CloseIfOpen());
+    EXPECT_TRUE(m_loopback.MidiOut().Close());
+    EXPECT_FALSE(m_loopback.MidiOut().Close());
+}
+
+TEST_F(LoopbackTest, DeliversRepliesByTheirDelay) {
+    CSimFault late;
+    late.command = HostCommand::BeginUpdate;
+    late.delay = std::chrono::milliseconds(30);
+    m_sim.AddFault(late);
+    m_loopback.MidiOut().Open(LOOPBACK_DEVICE);
+    m_loopback.MidiIn().SetDevice(LOOPBACK_DEVICE);
+    m_loopback.MidiIn().Open();
+
+    EXPECT_TRUE(Send(MakeBeginUpdate(MODEL)));
+    EXPECT_TRUE(Send(MakeIdentityRequest()));
+    std::vector<Bytes> received = WaitFor(2);
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0][4], IDENTITY_REPLY);
+    EXPECT_EQ(received[1], (Bytes{0xF0, 0x7D, 0x00, MODEL, 0x00, 0x00, 0xF7}));
+
+    m_loopback.SetSendRefused(true);
+    EXPECT_FALSE(Send(MakeIdentityRequest()));
+    m_loopback.SetSendRefused(false);
+
+    // A closed input port hears nothing.
+    m_loopback.MidiIn().CloseIfOpen();
+    EXPECT_TRUE(Send(MakeIdentityRequest()));
+    m_loopback.Stop();
+    EXPECT_EQ(m_received.size(), 2u);
+    EXPECT_EQ(m_sim.Received().size(), 3u);
+}

@@ -1,0 +1,107 @@
+#include "engine_rig.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+// The build's images with some replaced or taken out.
+class CEditedImages : public IImageSource {
+public:
+    explicit CEditedImages(const BuildConfig& config) : m_base(ImagesOf(config)) {}
+    bool FindImage(const char* pszType, int nId, CImageData& image) const override {
+        auto it = m_replaced.find(nId);
+        if (it == m_replaced.end())
+            return m_base.FindImage(pszType, nId, image);
+        if (!it->second)
+            return false;
+        image.pData = it->second->data();
+        image.nSize = it->second->size();
+        return true;
+    }
+    void Replace(int nId, std::vector<uint8_t> bytes) {
+        m_bytes[nId] = std::move(bytes);
+        m_replaced[nId] = &m_bytes[nId];
+    }
+    void Remove(int nId) { m_replaced[nId] = nullptr; }
+    std::vector<uint8_t> Original(int nId) const {
+        CImageData image;
+        m_base.FindImage("BIN", nId, image);
+        return std::vector<uint8_t>(image.pData, image.pData + image.nSize);
+    }
+
+private:
+    const IImageSource& m_base;
+    std::map<int, std::vector<uint8_t>> m_bytes;
+    std::map<int, const std::vector<uint8_t>*> m_replaced;
+};
+
+struct DamageCase {
+    const char* pszName;
+    UpdaterBuild build;
+    int nId;
+    // -1 removes the image; otherwise bytes cut from its end.
+    int nCut;
+};
+
+const DamageCase DAMAGES[] = {
+    {"PxFileSystemShort", UpdaterBuild::Px30, 137, 1},
+    {"PxProgramMissing", UpdaterBuild::Px10, 129, -1},
+    {"QBootImageShort", UpdaterBuild::Q1P, 142, 4},
+    {"QImageEmpty", UpdaterBuild::Q2, 139, 0x1000},
+};
+
+class DamagedImage : public ::testing::TestWithParam<DamageCase> {};
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engine, DamagedImage, ::testing::ValuesIn(DAMAGES),
+                         [](const auto& info) { return std::string(info.param.pszName); });
+
+// An image that would be read past its end is refused before anything is
+// sent, so the pedal is never left half written.
+TEST_P(DamagedImage, IsRefusedBeforeAnythingIsSent) {
+    const DamageCase& c = GetParam();
+    const BuildConfig& config = GetBuildConfig(c.build);
+    CEditedImages images(config);
+    if (c.nCut < 0) {
+        images.Remove(c.nId);
+    } else {
+        std::vector<uint8_t> bytes = images.Original(c.nId);
+        bytes.resize(bytes.size() - c.nCut);
+        images.Replace(c.nId, bytes);
+    }
+    CEngineRig rig(c.build, 0.02, 0, &images);
+    rig.Execute();
+    rig.Finish();
+    EXPECT_EQ(rig.m_view.Messages(),
+              std::vector<std::string>{"Firmware image " + std::to_string(c.nId) +
+                                       " is missing or damaged."});
+    EXPECT_EQ(Trace(rig), "");
+    EXPECT_EQ(rig.m_view.m_nEnables, 0);
+    EXPECT_TRUE(rig.m_view.m_bDeviceControls);
+    EXPECT_FALSE(rig.m_loopback.MidiOut().Close());
+}
+
+TEST(ReplacedImage, FileSystemOfTheSameSizeChangesOnlyTheData) {
+    const BuildConfig& config = GetBuildConfig(UpdaterBuild::Px20);
+    CEditedImages images(config);
+    std::vector<uint8_t> fresh(config.nFileSystemSize, 0xFF);
+    for (size_t i = 0; i < fresh.size(); i += 4096)
+        fresh[i] = static_cast<uint8_t>(i >> 12);
+    images.Replace(config.nFileSystemId, fresh);
+
+    CEngineRig original(UpdaterBuild::Px20, 0.1);
+    original.Execute();
+    original.Finish();
+    CEngineRig replaced(UpdaterBuild::Px20, 0.1, 0, &images);
+    replaced.Execute();
+    replaced.Finish();
+
+    EXPECT_EQ(Trace(replaced), Trace(original));
+    EXPECT_EQ(replaced.ExpectedSteps(), original.ExpectedSteps());
+    EXPECT_EQ(replaced.m_view.m_statuses.back(), "Version update completed.");
+    EXPECT_TRUE(replaced.m_sim.Flash() == replaced.ExpectedFlash());
+    EXPECT_TRUE(std::equal(fresh.begin(), fresh.end(), replaced.m_sim.Flash().begin() + 0xF0000));
+}

@@ -1,0 +1,182 @@
+#include "engine_rig.h"
+#include "sysex_messages.h"
+
+#include <gtest/gtest.h>
+
+// Faults the engine rides out: the update still completes and the flash holds
+// every image.
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// Short enough for a few write time-outs, long enough for the other waits.
+constexpr double FACTOR = 0.01;
+// The second block of PX-30's first write step, and of Q's.
+constexpr uint32_t PX_BLOCK = 0x800;
+constexpr uint32_t Q_BLOCK = 0x3FD000;
+
+CSimFault WriteFault(uint32_t nAddress, int nSkip, int nTimes) {
+    CSimFault fault;
+    fault.command = HostCommand::Write;
+    fault.nAddress = nAddress;
+    fault.nSkip = nSkip;
+    fault.nTimes = nTimes;
+    return fault;
+}
+
+std::vector<CHostMessage> WritesAt(const CEngineRig& rig, uint32_t nAddress) {
+    std::vector<CHostMessage> writes;
+    for (const CHostMessage& m : rig.Received(HostCommand::Write)) {
+        if (m.nAddress == nAddress)
+            writes.push_back(m);
+    }
+    return writes;
+}
+
+void ExpectCompleted(const CEngineRig& rig) {
+    EXPECT_TRUE(rig.m_view.Messages().empty());
+    EXPECT_EQ(rig.m_view.m_statuses.back(), "Version update completed.");
+    EXPECT_TRUE(rig.m_sim.Flash() == rig.ExpectedFlash());
+}
+
+size_t Count(const Strings& calls, const std::string& call) {
+    return std::count(calls.begin(), calls.end(), call);
+}
+
+} // namespace
+
+TEST(Recovery, EraseSucceedsAfterSixErrorReplies) {
+    CEngineRig rig(UpdaterBuild::Px30, FACTOR);
+    CSimFault errors;
+    errors.command = HostCommand::Erase;
+    errors.nTimes = 6;
+    errors.status = 4;
+    rig.m_sim.AddFault(errors);
+    rig.Execute();
+    rig.Finish();
+    ExpectCompleted(rig);
+    EXPECT_EQ(Trace(rig).substr(0, 18), "I B E*8 W*128 E W*");
+    EXPECT_TRUE(rig.LogLines().empty());
+    EXPECT_EQ(Count(rig.m_clock.Calls(), "sleep 100"), 6u);
+}
+
+TEST(Recovery, CrcErrorResendsTheSameBlockAndLogsEachReply) {
+    CEngineRig rig(UpdaterBuild::Px30, FACTOR);
+    CSimFault crc = WriteFault(PX_BLOCK, 0, 3);
+    crc.status = STATUS_CRC_ERROR;
+    rig.m_sim.AddFault(crc);
+    rig.Execute();
+    rig.Finish();
+    ExpectCompleted(rig);
+    EXPECT_EQ(rig.LogLines(), Strings(3, "(CRC)Transfer error occurred."));
+    std::vector<CHostMessage> sends = WritesAt(rig, PX_BLOCK);
+    ASSERT_EQ(sends.size(), 4u);
+    for (const CHostMessage& m : sends)
+        EXPECT_EQ(m.bytes, sends[0].bytes);
+    // Each error reply is followed by a 100 ms pause before the resend.
+    Strings calls = rig.m_clock.Calls();
+    auto firstSleep = std::find(calls.begin(), calls.end(), "sleep 100");
+    ASSERT_NE(firstSleep, calls.end());
+    EXPECT_EQ(*(firstSleep - 1), "wait 1000");
+    EXPECT_EQ(Count(calls, "sleep 100"), 3u);
+}
+
+TEST(Recovery, FlashWriteErrorIsLoggedInPxAndNotInQ) {
+    CEngineRig px(UpdaterBuild::Px20, FACTOR);
+    CSimFault flash = WriteFault(PX_BLOCK, 0, 1);
+    flash.status = STATUS_FLASH_WRITE_ERROR;
+    px.m_sim.AddFault(flash);
+    px.Execute();
+    px.Finish();
+    ExpectCompleted(px);
+    EXPECT_EQ(px.LogLines(), Strings{"(Flash Write)Transfer error occurred."});
+
+    CEngineRig q(UpdaterBuild::Q2P, FACTOR);
+    flash.nAddress = Q_BLOCK;
+    q.m_sim.AddFault(flash);
+    q.Execute();
+    q.Finish();
+    ExpectCompleted(q);
+    EXPECT_TRUE(q.LogLines().empty());
+    EXPECT_EQ(WritesAt(q, Q_BLOCK).size(), 2u);
+}
+
+// Time-outs and error replies share one count, cleared by each good block.
+TEST(Recovery, SixFailuresOfEveryKindPerBlockAreRiddenOut) {
+    CEngineRig rig(UpdaterBuild::Px30, FACTOR);
+    for (uint32_t nAddress : {PX_BLOCK, PX_BLOCK + 0x800}) {
+        CSimFault crc = WriteFault(nAddress, 0, 3);
+        crc.status = STATUS_CRC_ERROR;
+        rig.m_sim.AddFault(crc);
+        CSimFault drop = WriteFault(nAddress, 3, 3);
+        drop.bDrop = true;
+        rig.m_sim.AddFault(drop);
+    }
+    rig.Execute();
+    rig.Finish();
+    ExpectCompleted(rig);
+    EXPECT_EQ(WritesAt(rig, PX_BLOCK).size(), 7u);
+    EXPECT_EQ(WritesAt(rig, PX_BLOCK + 0x800).size(), 7u);
+    EXPECT_EQ(rig.LogLines(), Strings(6, "(CRC)Transfer error occurred."));
+}
+
+TEST(Recovery, SeventhFailureOfMixedKindsEndsTheUpdate) {
+    CEngineRig rig(UpdaterBuild::Px30, FACTOR);
+    CSimFault crc = WriteFault(PX_BLOCK, 0, 4);
+    crc.status = STATUS_CRC_ERROR;
+    rig.m_sim.AddFault(crc);
+    CSimFault drop = WriteFault(PX_BLOCK, 4, -1);
+    drop.bDrop = true;
+    rig.m_sim.AddFault(drop);
+    rig.Execute();
+    rig.Finish();
+    EXPECT_EQ(rig.m_view.Messages(), Strings{"Time out error(2)"});
+    Strings expected(4, "(CRC)Transfer error occurred.");
+    expected.push_back("(Write)Time Out Error.");
+    EXPECT_EQ(rig.LogLines(), expected);
+    EXPECT_EQ(Trace(rig), "I B E*2 W*8");
+}
+
+TEST(Recovery, ReplyForAnotherModelIsIgnoredAndTheBlockResent) {
+    CEngineRig rig(UpdaterBuild::Q1, FACTOR);
+    CSimFault other = WriteFault(Q_BLOCK, 0, 1);
+    other.modelByte = 0x33;
+    rig.m_sim.AddFault(other);
+    rig.Execute();
+    rig.Finish();
+    ExpectCompleted(rig);
+    EXPECT_EQ(WritesAt(rig, Q_BLOCK).size(), 2u);
+}
+
+TEST(Recovery, LateReplyIsTakenByALaterWait) {
+    CEngineRig rig(UpdaterBuild::Px10, FACTOR);
+    CSimFault late = WriteFault(PX_BLOCK, 0, 1);
+    late.delay = std::chrono::milliseconds(30);
+    rig.m_sim.AddFault(late);
+    rig.Execute();
+    rig.Finish();
+    ExpectCompleted(rig);
+    EXPECT_EQ(WritesAt(rig, PX_BLOCK).size(), 2u);
+}
+
+TEST(Recovery, DeviceRequestsDuringTheUpdateAreAnswered) {
+    CEngineRig rig(UpdaterBuild::Q2, FACTOR);
+    const uint8_t nModel = OwnModel(rig.m_build);
+    int nBlock = 0;
+    for (std::vector<uint8_t> request : {rig.m_sim.MakeRequest(0x01), rig.m_sim.MakeRequest(0x04),
+                                         rig.m_sim.MakeRequest(0x05), MakeIdentityRequest()}) {
+        CSimFault ask = WriteFault(0x23000 + 0x1000 * nBlock++, 0, 1);
+        ask.requestFirst = request;
+        rig.m_sim.AddFault(ask);
+    }
+    rig.Execute();
+    rig.Finish();
+    ExpectCompleted(rig);
+    std::vector<CHostMessage> acks = rig.Received(HostCommand::Ack);
+    ASSERT_EQ(acks.size(), 3u);
+    for (const CHostMessage& ack : acks)
+        EXPECT_EQ(ack.bytes, (std::vector<uint8_t>{0xF0, 0x7D, 0x00, nModel, 0x00, 0x00, 0xF7}));
+    std::vector<CHostMessage> identities = rig.Received(HostCommand::IdentityReply);
+    ASSERT_EQ(identities.size(), 1u);
+    EXPECT_EQ(identities[0].bytes, MakeIdentityReply(nModel));
+}

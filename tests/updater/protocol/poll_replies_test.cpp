@@ -1,0 +1,265 @@
+#include "crc32.h"
+#include "device_protocol.h"
+#include "seven_bit.h"
+#include "sysex_messages.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <list>
+#include <mutex>
+#include <thread>
+
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+class CFakeMidiIn : public IMidiIn {
+public:
+    void SetDevice(int) override {}
+    bool Open() override { return true; }
+    bool CloseIfOpen() override { return false; }
+    const Bytes* Front() override { return m_queue.empty() ? nullptr : &m_queue.front(); }
+    void PopFront() override { m_queue.pop_front(); }
+
+    std::list<Bytes> m_queue;
+};
+
+class CFakeMidiOut : public IMidiOut {
+public:
+    bool Open(int) override { return true; }
+    bool Close() override { return true; }
+    bool SendLong(const uint8_t* pData, size_t nLength) override {
+        // Two senders inside at once would mean interleaved messages.
+        if (m_bInside.exchange(true))
+            m_bOverlapped = true;
+        std::this_thread::yield();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_sent.emplace_back(pData, pData + nLength);
+        }
+        m_bInside = false;
+        return true;
+    }
+
+    std::mutex m_mutex;
+    std::vector<Bytes> m_sent;
+    std::atomic<bool> m_bInside{false};
+    std::atomic<bool> m_bOverlapped{false};
+};
+
+constexpr uint8_t MODEL = 0x24;
+constexpr int UNTOUCHED = 99;
+
+class PollRepliesTest : public ::testing::Test {
+protected:
+    void Init(bool bReadBack) {
+        m_pProtocol = std::make_unique<CDeviceProtocol>(m_in, m_out, bReadBack);
+        m_pProtocol->m_deviceModel = MODEL;
+        m_pProtocol->m_replyStatus = UNTOUCHED;
+    }
+    // True when the poll signalled the reply event.
+    bool Poll(const std::vector<Bytes>& messages) {
+        m_in.m_queue.insert(m_in.m_queue.end(), messages.begin(), messages.end());
+        m_pProtocol->PollReplies();
+        EXPECT_TRUE(m_in.m_queue.empty());
+        return m_pProtocol->m_replyEvent.WaitFor(std::chrono::microseconds(0));
+    }
+
+    CFakeMidiIn m_in;
+    CFakeMidiOut m_out;
+    std::unique_ptr<CDeviceProtocol> m_pProtocol;
+};
+
+struct DispatchCase {
+    const char* pszName;
+    bool bReadBack;
+    Bytes incoming;
+    bool bSignals;
+    int nStatus;
+    Bytes answer;
+};
+
+class DispatchTest : public PollRepliesTest, public ::testing::WithParamInterface<DispatchCase> {};
+
+const Bytes ACK_0 = {0xF0, 0x7D, 0x00, MODEL, 0x00, 0x00, 0xF7};
+const Bytes ACK_1 = {0xF0, 0x7D, 0x00, MODEL, 0x00, 0x01, 0xF7};
+
+const DispatchCase DISPATCH_CASES[] = {
+    {"StatusReply", false, {0xF0, 0x7D, 0x00, MODEL, 0x00, 0x08, 0xF7}, true, 8, {}},
+    {"OkReply", false, {0xF0, 0x7D, 0x7F, MODEL, 0x02, 0xF7}, true, 0, {}},
+    {"OtherModelDropped", false, {0xF0, 0x7D, 0x00, 0x23, 0x00, 0x00, 0xF7}, false, UNTOUCHED, {}},
+    {"OtherModelRequestDropped", false, {0xF0, 0x7D, 0x00, 0x23, 0x01, 0xF7}, false, UNTOUCHED, {}},
+    {"Request01", false, {0xF0, 0x7D, 0x00, MODEL, 0x01, 0xF7}, false, UNTOUCHED, ACK_0},
+    {"Request04", false, {0xF0, 0x7D, 0x00, MODEL, 0x04, 0xF7}, false, UNTOUCHED, ACK_0},
+    {"Request05", false, {0xF0, 0x7D, 0x00, MODEL, 0x05, 0xF7}, false, UNTOUCHED, ACK_0},
+    {"Code03Ignored", false, {0xF0, 0x7D, 0x00, MODEL, 0x03, 0xF7}, false, UNTOUCHED, {}},
+    {"UnknownCodeRefused", false, {0xF0, 0x7D, 0x00, MODEL, 0x07, 0xF7}, false, UNTOUCHED, ACK_1},
+    {"ReadDataUnknownToPx",
+     false,
+     {0xF0, 0x7D, 0x00, MODEL, 0x60, 0x04, 0x30, 0xF7},
+     false,
+     UNTOUCHED,
+     ACK_1},
+    {"IdentityRequestAnswered",
+     false,
+     {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7},
+     false,
+     UNTOUCHED,
+     {0xF0, 0x7E, 0x00, 0x06, 0x02, 0x7D, MODEL, 0x00, 0x00, 0x00, 0x31, 0x30, 0x30, 0x30, 0xF7}},
+    {"IdentityReplyAnyManufacturer",
+     false,
+     {0xF0, 0x7E, 0x00, 0x06, 0x02, 0x41, 0x33, 0x00, 0x00, 0x00, 0x30, 0x30, 0x30, 0x30, 0xF7},
+     true,
+     0,
+     {}},
+    {"UnknownGeneralInformation",
+     false,
+     {0xF0, 0x7E, 0x00, 0x06, 0x05, 0xF7},
+     false,
+     UNTOUCHED,
+     ACK_1},
+    {"OtherUniversalIgnored", false, {0xF0, 0x7E, 0x00, 0x07, 0x01, 0xF7}, false, UNTOUCHED, {}},
+    {"NotSysExIgnored", false, {0x90, 0x7D, 0x00, MODEL, 0x00, 0x00, 0xF7}, false, UNTOUCHED, {}},
+    {"OtherManufacturerIgnored",
+     false,
+     {0xF0, 0x43, 0x00, MODEL, 0x00, 0x00, 0xF7},
+     false,
+     UNTOUCHED,
+     {}},
+    {"TruncatedIgnored", false, {0xF0, 0x7D, 0x00, MODEL}, false, UNTOUCHED, {}},
+    {"TruncatedStatusIgnored", false, {0xF0, 0x7D, 0x00, MODEL, 0x00}, false, UNTOUCHED, {}},
+    {"TruncatedIdentityIgnored", false, {0xF0, 0x7E, 0x00, 0x06, 0x02, 0x7D}, false, UNTOUCHED, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(PollReplies, DispatchTest, ::testing::ValuesIn(DISPATCH_CASES),
+                         [](const auto& info) { return std::string(info.param.pszName); });
+
+} // namespace
+
+TEST_P(DispatchTest, ActsOnOneMessage) {
+    const DispatchCase& c = GetParam();
+    Init(c.bReadBack);
+    EXPECT_EQ(Poll({c.incoming}), c.bSignals);
+    EXPECT_EQ(m_pProtocol->m_replyStatus, c.nStatus);
+    if (c.answer.empty())
+        EXPECT_TRUE(m_out.m_sent.empty());
+    else
+        EXPECT_EQ(m_out.m_sent, std::vector<Bytes>{c.answer});
+}
+
+TEST_F(PollRepliesTest, IdentityReplyGivesTheModelAndDrainsInOrder) {
+    Init(false);
+    m_pProtocol->m_deviceModel = 0;
+    Bytes request = {0xF0, 0x7D, 0x00, 0x00, 0x05, 0xF7};
+    Bytes identity = {0xF0, 0x7E, 0x00, 0x06, 0x02, 0x7D, 0x31, 0x00,
+                      0x00, 0x00, 0x31, 0x30, 0x30, 0x30, 0xF7};
+    Bytes status = {0xF0, 0x7D, 0x00, 0x00, 0x00, 0x06, 0xF7};
+    EXPECT_TRUE(Poll({request, identity, status}));
+    EXPECT_EQ(m_pProtocol->m_replyModel, 0x31);
+    EXPECT_EQ(m_pProtocol->m_replyStatus, 6);
+    // Before the first identity the model byte is 0, both ways.
+    EXPECT_EQ(m_out.m_sent, (std::vector<Bytes>{{0xF0, 0x7D, 0x00, 0x00, 0x00, 0x00, 0xF7}}));
+}
+
+namespace {
+
+Bytes ReadReply(const Bytes& data, uint8_t nMark = READ_DATA_MARK, uint8_t nCode = CMD_READ,
+                uint32_t nCrcXor = 0) {
+    Bytes message = {0xF0, 0x7D, 0x00, MODEL, 0x60, nMark, nCode, 0x00, 0x00, 0, 0};
+    Split7(static_cast<uint32_t>(data.size()), &message[9], 2);
+    size_t nAt = message.size();
+    message.resize(nAt + Packed7Size(data.size()) + 5);
+    size_t nPacked = Pack7(data.data(), data.size(), &message[nAt]);
+    Split7(UpdateCrc32(data.data(), data.size()) ^ nCrcXor, &message[nAt + nPacked], 5);
+    message.push_back(0xF7);
+    return message;
+}
+
+Bytes ReadBack(CDeviceProtocol& protocol) {
+    return Bytes(protocol.ReadBackData(), protocol.ReadBackData() + protocol.ReadBackCount());
+}
+
+} // namespace
+
+TEST_F(PollRepliesTest, ReadDataAppendsCheckedBytes) {
+    Init(true);
+    EXPECT_TRUE(Poll({ReadReply({'1', '.', '0', '0'})}));
+    EXPECT_EQ(m_pProtocol->m_replyStatus, 0);
+    EXPECT_EQ(ReadBack(*m_pProtocol), (Bytes{'1', '.', '0', '0'}));
+
+    // A bad checksum leaves the count, and the next reply takes the same place.
+    EXPECT_TRUE(Poll({ReadReply({0x80, 0xFF}, READ_DATA_MARK, CMD_READ, 1)}));
+    EXPECT_EQ(m_pProtocol->m_replyStatus, STATUS_FAILED);
+    EXPECT_EQ(m_pProtocol->ReadBackCount(), 4u);
+    EXPECT_TRUE(Poll({ReadReply({0x81, 0xFE})}));
+    EXPECT_EQ(ReadBack(*m_pProtocol), (Bytes{'1', '.', '0', '0', 0x81, 0xFE}));
+    EXPECT_TRUE(m_out.m_sent.empty());
+
+    m_pProtocol->ResetReadBack();
+    EXPECT_EQ(m_pProtocol->ReadBackCount(), 0u);
+}
+
+TEST_F(PollRepliesTest, ReadDataWithoutItsMarksSignalsAll) {
+    Init(true);
+    // Byte 5 not 0x04: the status stays as it was.
+    EXPECT_TRUE(Poll({ReadReply({1, 2}, 0x05)}));
+    EXPECT_EQ(m_pProtocol->m_replyStatus, UNTOUCHED);
+    // Byte 6 not the read code: a failed read.
+    EXPECT_TRUE(Poll({ReadReply({1, 2}, READ_DATA_MARK, 0x31)}));
+    EXPECT_EQ(m_pProtocol->m_replyStatus, STATUS_FAILED);
+    EXPECT_EQ(m_pProtocol->ReadBackCount(), 0u);
+}
+
+TEST_F(PollRepliesTest, ReadDataCutShortIsAFailedRead) {
+    Init(true);
+    Bytes cut = ReadReply(Bytes(100, 7));
+    cut.resize(40);
+    EXPECT_TRUE(Poll({cut}));
+    EXPECT_EQ(m_pProtocol->m_replyStatus, STATUS_FAILED);
+    EXPECT_EQ(m_pProtocol->ReadBackCount(), 0u);
+}
+
+TEST_F(PollRepliesTest, ReadDataNeverRunsPastTheBuffer) {
+    Init(true);
+    const size_t nChunk = MAX_WRITE_LENGTH;
+    const Bytes chunk(nChunk, 0x11);
+    size_t nFilled = 0;
+    while (READ_BACK_SIZE - nFilled >= nChunk) {
+        ASSERT_TRUE(Poll({ReadReply(chunk)}));
+        nFilled += nChunk;
+    }
+    const size_t nRoom = READ_BACK_SIZE - nFilled;
+    ASSERT_EQ(m_pProtocol->ReadBackCount(), nFilled);
+
+    EXPECT_TRUE(Poll({ReadReply(Bytes(nRoom + 1, 0x22))}));
+    EXPECT_EQ(m_pProtocol->m_replyStatus, STATUS_FAILED);
+    EXPECT_EQ(m_pProtocol->ReadBackCount(), nFilled);
+    EXPECT_EQ(m_pProtocol->ReadBackData()[READ_BACK_SIZE - 1], 0x00);
+
+    EXPECT_TRUE(Poll({ReadReply(Bytes(nRoom, 0x33))}));
+    EXPECT_EQ(m_pProtocol->m_replyStatus, 0);
+    EXPECT_EQ(m_pProtocol->ReadBackCount(), READ_BACK_SIZE);
+    EXPECT_EQ(m_pProtocol->ReadBackData()[READ_BACK_SIZE - 1], 0x33);
+}
+
+TEST_F(PollRepliesTest, TwoSendersNeverInterleave) {
+    Init(false);
+    const Bytes block(4096, 0x5A);
+    std::thread worker([&] {
+        for (int i = 0; i < 200; ++i)
+            m_pProtocol->SendWrite(i * 4096u, block.data(), block.size());
+    });
+    for (int i = 0; i < 200; ++i)
+        Poll({{0xF0, 0x7D, 0x00, MODEL, 0x01, 0xF7}});
+    worker.join();
+    EXPECT_FALSE(m_out.m_bOverlapped);
+    size_t nWrites = 0;
+    for (const Bytes& sent : m_out.m_sent) {
+        if (sent.size() == 4700 && Join7(&sent[5], 5) == nWrites * 4096)
+            ++nWrites;
+        else
+            EXPECT_EQ(sent, ACK_0);
+    }
+    EXPECT_EQ(nWrites, 200u);
+}

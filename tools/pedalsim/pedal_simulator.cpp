@@ -1,0 +1,247 @@
+#include "pedal_simulator.h"
+
+#include "crc32.h"
+#include "seven_bit.h"
+#include "sysex_messages.h"
+
+#include <algorithm>
+
+namespace {
+
+std::vector<uint8_t> MakerMessage(uint8_t nModel, uint8_t nCode) {
+    return {SYSEX_START, MANUFACTURER_ID, 0x00, nModel, nCode};
+}
+
+void Append7(std::vector<uint8_t>& message, uint32_t nValue, int nBytes) {
+    size_t nAt = message.size();
+    message.resize(nAt + nBytes);
+    Split7(nValue, message.data() + nAt, nBytes);
+}
+
+bool InFlash(uint32_t nAddress, uint32_t nSize) {
+    return nAddress <= SIM_FLASH_SIZE && nSize <= SIM_FLASH_SIZE - nAddress;
+}
+
+} // namespace
+
+CHostMessage ParseHostMessage(const std::vector<uint8_t>& bytes) {
+    CHostMessage message;
+    message.bytes = bytes;
+    if (bytes.size() < 6 || bytes[0] != SYSEX_START)
+        return message;
+    if (bytes[1] == UNIVERSAL_NON_REAL_TIME && bytes[3] == GENERAL_INFORMATION) {
+        if (bytes[4] == IDENTITY_REQUEST)
+            message.command = HostCommand::IdentityRequest;
+        else if (bytes[4] == IDENTITY_REPLY)
+            message.command = HostCommand::IdentityReply;
+        return message;
+    }
+    if (bytes[1] != MANUFACTURER_ID)
+        return message;
+    const uint8_t* p = bytes.data();
+    switch (bytes[4]) {
+    case CMD_ACK:
+        message.command = HostCommand::Ack;
+        message.nSize = bytes[5];
+        break;
+    case CMD_BEGIN_UPDATE:
+        message.command = HostCommand::BeginUpdate;
+        break;
+    case CMD_END_UPDATE:
+        message.command = HostCommand::EndUpdate;
+        break;
+    case CMD_WRITE:
+        if (bytes.size() >= 12) {
+            message.command = HostCommand::Write;
+            message.nAddress = Join7(p + 5, 5);
+            message.nSize = Join7(p + 10, 2);
+        }
+        break;
+    case CMD_ERASE:
+        if (bytes.size() >= 15) {
+            message.command = HostCommand::Erase;
+            message.nAddress = Join7(p + 5, 5);
+            message.nSize = Join7(p + 10, 5);
+        }
+        break;
+    case CMD_READ:
+        if (bytes.size() >= 16) {
+            message.command = HostCommand::Read;
+            message.nAddress = Join7(p + 6, 5);
+            message.nSize = Join7(p + 11, 5);
+        }
+        break;
+    default:
+        break;
+    }
+    return message;
+}
+
+CPedalSimulator::CPedalSimulator(uint8_t nModel)
+    : m_nModel(nModel), m_flash(SIM_FLASH_SIZE, 0xFF) {}
+
+void CPedalSimulator::AddFault(const CSimFault& fault) {
+    m_faults.push_back({fault, 0});
+}
+
+void CPedalSimulator::LoadFlash(uint32_t nAddress, const uint8_t* pData, size_t nLength) {
+    std::copy(pData, pData + nLength, m_flash.begin() + nAddress);
+}
+
+std::vector<uint8_t> CPedalSimulator::MakeRequest(uint8_t nCode) const {
+    std::vector<uint8_t> message = MakerMessage(m_nModel, nCode);
+    message.push_back(SYSEX_END);
+    return message;
+}
+
+std::vector<CSimReply> CPedalSimulator::Receive(const std::vector<uint8_t>& bytes) {
+    m_received.push_back(ParseHostMessage(bytes));
+    const CHostMessage& message = m_received.back();
+    // Maker messages for another model are not this pedal's.
+    if (bytes.size() > 3 && bytes[1] == MANUFACTURER_ID && bytes[3] != m_nModel)
+        return {};
+    const CSimFault* pFault = MatchFault(message);
+    std::chrono::microseconds delay = Timing(message);
+    std::vector<CSimReply> replies;
+    if (pFault) {
+        delay += pFault->delay;
+        if (!pFault->requestFirst.empty())
+            replies.push_back({pFault->requestFirst, delay});
+    }
+    std::vector<uint8_t> answer = Answer(message, pFault);
+    if (!answer.empty() && !(pFault && pFault->bDrop))
+        replies.push_back({std::move(answer), delay});
+    return replies;
+}
+
+std::vector<uint8_t> CPedalSimulator::Answer(const CHostMessage& message, const CSimFault* pFault) {
+    if (pFault && pFault->status)
+        return Status(static_cast<uint8_t>(*pFault->status), pFault);
+    switch (message.command) {
+    case HostCommand::IdentityRequest:
+        return IdentityReply();
+    case HostCommand::BeginUpdate:
+        if (!m_bUpdateMode)
+            return Status(STATUS_NOT_UPDATE_MODE, pFault);
+        m_bUpdating = true;
+        return Status(STATUS_OK, pFault);
+    case HostCommand::EndUpdate:
+        m_bUpdating = false;
+        return Status(m_nEndUpdateStatus, pFault);
+    case HostCommand::Erase:
+        if (!m_bUpdating || !InFlash(message.nAddress, message.nSize))
+            return Status(STATUS_FAILED, pFault);
+        std::fill_n(m_flash.begin() + message.nAddress, message.nSize, 0xFF);
+        return Status(STATUS_OK, pFault);
+    case HostCommand::Write: {
+        if (!m_bUpdating)
+            return Status(STATUS_FAILED, pFault);
+        uint8_t nStatus = WriteBlock(message);
+        return nStatus == STATUS_OK ? Ok(pFault) : Status(nStatus, pFault);
+    }
+    case HostCommand::Read:
+        if (!m_bUpdating || !InFlash(message.nAddress, message.nSize))
+            return Status(STATUS_FAILED, pFault);
+        return ReadData(message.nAddress, message.nSize, pFault);
+    default:
+        return {};
+    }
+}
+
+uint8_t CPedalSimulator::WriteBlock(const CHostMessage& message) {
+    const std::vector<uint8_t>& bytes = message.bytes;
+    const size_t nPacked = Packed7Size(message.nSize);
+    if (bytes.size() != WRITE_OVERHEAD + nPacked)
+        return STATUS_CRC_ERROR;
+    std::vector<uint8_t> data(message.nSize);
+    Unpack7(&bytes[12], nPacked, data.data());
+    if (UpdateCrc32(data.data(), data.size()) != Join7(&bytes[12 + nPacked], 5))
+        return STATUS_CRC_ERROR;
+    if (!InFlash(message.nAddress, message.nSize))
+        return STATUS_FLASH_WRITE_ERROR;
+    bool bProgrammed = true;
+    for (size_t i = 0; i < data.size(); ++i) {
+        uint8_t& cell = m_flash[message.nAddress + i];
+        cell &= data[i];
+        bProgrammed = bProgrammed && cell == data[i];
+    }
+    return bProgrammed ? STATUS_OK : STATUS_FLASH_WRITE_ERROR;
+}
+
+std::vector<uint8_t> CPedalSimulator::Status(uint8_t nStatus, const CSimFault* pFault) const {
+    std::vector<uint8_t> message =
+        MakerMessage(pFault && pFault->modelByte ? *pFault->modelByte : m_nModel, RPL_STATUS);
+    message.push_back(nStatus);
+    message.push_back(SYSEX_END);
+    return message;
+}
+
+std::vector<uint8_t> CPedalSimulator::Ok(const CSimFault* pFault) const {
+    std::vector<uint8_t> message =
+        MakerMessage(pFault && pFault->modelByte ? *pFault->modelByte : m_nModel, RPL_OK);
+    message.push_back(SYSEX_END);
+    return message;
+}
+
+std::vector<uint8_t> CPedalSimulator::IdentityReply() const {
+    return {SYSEX_START,
+            UNIVERSAL_NON_REAL_TIME,
+            0x7F,
+            GENERAL_INFORMATION,
+            IDENTITY_REPLY,
+            MANUFACTURER_ID,
+            m_nModel,
+            0x00,
+            0x00,
+            0x00,
+            '0',
+            '1',
+            '0',
+            '0',
+            SYSEX_END};
+}
+
+std::vector<uint8_t> CPedalSimulator::ReadData(uint32_t nAddress, uint32_t nCount,
+                                               const CSimFault* pFault) {
+    std::vector<uint8_t> message =
+        MakerMessage(pFault && pFault->modelByte ? *pFault->modelByte : m_nModel, RPL_READ_DATA);
+    message.push_back(READ_DATA_MARK);
+    message.push_back(CMD_READ);
+    message.push_back(0x00);
+    message.push_back(0x00);
+    Append7(message, nCount, 2);
+    size_t nAt = message.size();
+    message.resize(nAt + Packed7Size(nCount));
+    Pack7(&m_flash[nAddress], nCount, message.data() + nAt);
+    Append7(message, UpdateCrc32(&m_flash[nAddress], nCount), 5);
+    message.push_back(SYSEX_END);
+    return message;
+}
+
+const CSimFault* CPedalSimulator::MatchFault(const CHostMessage& message) {
+    const CSimFault* pActive = nullptr;
+    for (CActiveFault& active : m_faults) {
+        const CSimFault& fault = active.fault;
+        if (fault.command != message.command ||
+            (fault.nAddress >= 0 && uint32_t(fault.nAddress) != message.nAddress))
+            continue;
+        int nSeen = ++active.nSeen;
+        bool bHits =
+            nSeen > fault.nSkip && (fault.nTimes < 0 || nSeen <= fault.nSkip + fault.nTimes);
+        if (bHits && !pActive)
+            pActive = &fault;
+    }
+    return pActive;
+}
+
+std::chrono::microseconds CPedalSimulator::Timing(const CHostMessage& message) const {
+    std::chrono::microseconds delay{0};
+    if (m_timing.dLinkBytesPerSecond > 0)
+        delay += std::chrono::microseconds(
+            static_cast<int64_t>(message.bytes.size() * 1e6 / m_timing.dLinkBytesPerSecond));
+    if (message.command == HostCommand::Erase)
+        delay += m_timing.eraseSector * ((message.nSize + SIM_SECTOR_SIZE - 1) / SIM_SECTOR_SIZE);
+    else if (message.command == HostCommand::Write)
+        delay += m_timing.writeBlock;
+    return delay;
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+constexpr uint32_t SIM_FLASH_SIZE = 0x400000;
+constexpr uint32_t SIM_SECTOR_SIZE = 0x1000;
+
+// The host messages the pedal tells apart.
+enum class HostCommand {
+    IdentityRequest,
+    IdentityReply,
+    Ack,
+    BeginUpdate,
+    Write,
+    EndUpdate,
+    Erase,
+    Read,
+    Unknown
+};
+
+// One message the pedal received, with its decoded fields.
+struct CHostMessage {
+    std::vector<uint8_t> bytes;
+    HostCommand command = HostCommand::Unknown;
+    // Erase, write, read: flash address and byte count. Ack: the status.
+    uint32_t nAddress = 0;
+    uint32_t nSize = 0;
+};
+
+CHostMessage ParseHostMessage(const std::vector<uint8_t>& bytes);
+
+// A device message and how long after the host's message it leaves the pedal.
+struct CSimReply {
+    std::vector<uint8_t> bytes;
+    std::chrono::microseconds delay{0};
+};
+
+// Changes the pedal's answer to chosen host messages: the first nSkip that
+// match are answered normally, the next nTimes (every later one for -1) get
+// the fault. The fields combine.
+struct CSimFault {
+    HostCommand command = HostCommand::Write;
+    // Only messages at this flash address; -1 for any.
+    int64_t nAddress = -1;
+    int nSkip = 0;
+    int nTimes = 1;
+    // Answer with this status instead of carrying the message out.
+    std::optional<int> status;
+    // Byte 3 of the maker reply (by default the pedal's model id).
+    std::optional<uint8_t> modelByte;
+    bool bDrop = false;
+    std::chrono::microseconds delay{0};
+    // A request of the pedal's own, sent just before the answer.
+    std::vector<uint8_t> requestFirst;
+};
+
+// Optional link and flash times, added to each reply's delay, so that a
+// benchmark measures the updater's own overhead on top of a real pedal's.
+struct CSimTiming {
+    // 0: instant link.
+    double dLinkBytesPerSecond = 0;
+    std::chrono::microseconds eraseSector{0};
+    std::chrono::microseconds writeBlock{0};
+};
+
+// A pedal as its update protocol shows it: identity, update mode, 4 MiB of
+// NOR flash (erased to 0xFF; a write can only clear bits, so writing over
+// unerased bytes fails with a flash write error), a CRC check of every block,
+// and the read request of the Q pedals. Not thread-safe: one caller at a time.
+class CPedalSimulator {
+public:
+    explicit CPedalSimulator(uint8_t nModel);
+
+    // Every reply to one host message, in order.
+    std::vector<CSimReply> Receive(const std::vector<uint8_t>& message);
+
+    void SetModel(uint8_t nModel) { m_nModel = nModel; }
+    uint8_t Model() const { return m_nModel; }
+    void SetUpdateMode(bool bOn) { m_bUpdateMode = bOn; }
+    void SetEndUpdateStatus(uint8_t nStatus) { m_nEndUpdateStatus = nStatus; }
+    void SetTiming(const CSimTiming& timing) { m_timing = timing; }
+    void AddFault(const CSimFault& fault);
+
+    const std::vector<uint8_t>& Flash() const { return m_flash; }
+    void LoadFlash(uint32_t nAddress, const uint8_t* pData, size_t nLength);
+    const std::vector<CHostMessage>& Received() const { return m_received; }
+    bool Updating() const { return m_bUpdating; }
+
+    // A request of the pedal's own (codes 0x01, 0x04, 0x05).
+    std::vector<uint8_t> MakeRequest(uint8_t nCode) const;
+
+private:
+    struct CActiveFault {
+        CSimFault fault;
+        int nSeen = 0;
+    };
+
+    std::vector<uint8_t> Answer(const CHostMessage& message, const CSimFault* pFault);
+    std::vector<uint8_t> Status(uint8_t nStatus, const CSimFault* pFault) const;
+    std::vector<uint8_t> Ok(const CSimFault* pFault) const;
+    std::vector<uint8_t> IdentityReply() const;
+    std::vector<uint8_t> ReadData(uint32_t nAddress, uint32_t nCount, const CSimFault* pFault);
+    uint8_t WriteBlock(const CHostMessage& message);
+    const CSimFault* MatchFault(const CHostMessage& message);
+    std::chrono::microseconds Timing(const CHostMessage& message) const;
+
+    uint8_t m_nModel;
+    bool m_bUpdateMode = true;
+    bool m_bUpdating = false;
+    uint8_t m_nEndUpdateStatus = 0;
+    CSimTiming m_timing;
+    std::vector<uint8_t> m_flash;
+    std::vector<CHostMessage> m_received;
+    std::vector<CActiveFault> m_faults;
+};

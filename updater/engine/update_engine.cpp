@@ -1,0 +1,349 @@
+#include "update_engine.h"
+
+#include "string_table.h"
+#include "sysex_messages.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int REPLY_WAIT_MS = 30000;
+constexpr int WRITE_WAIT_MS = 1000;
+constexpr int BEFORE_STEPS_SLEEP_MS = 500;
+constexpr int RETRY_SLEEP_MS = 100;
+constexpr int ERASE_ERROR_LIMIT = 6;
+constexpr int ERASE_PROGRESS_END = 10;
+// WaitReply's result when no reply came in time; statuses are 0..255.
+constexpr int WAIT_TIMED_OUT = -1;
+
+__attribute__((format(printf, 1, 2))) std::string Format(const char* pszFormat, ...) {
+    char text[256];
+    va_list args;
+    va_start(args, pszFormat);
+    std::vsnprintf(text, sizeof text, pszFormat, args);
+    va_end(args);
+    return text;
+}
+
+} // namespace
+
+CUpdateEngine::CUpdateEngine(const BuildConfig& build, IUpdateView& view, IMidiIn& midiIn,
+                             IMidiOut& midiOut, const IImageSource& images, CClock& clock,
+                             CTestLog testLog)
+    : m_build(build), m_view(view), m_midiIn(midiIn), m_images(images), m_clock(clock),
+      m_testLog(std::move(testLog)), m_protocol(midiIn, midiOut, build.bBootRegionCheck) {}
+
+CUpdateEngine::~CUpdateEngine() {
+    if (m_worker.joinable())
+        OnDestroy();
+}
+
+void CUpdateEngine::OnBnClickedOk() {
+    if (m_busy) {
+        ShowError(IDS_IN_PROGRESS);
+        return;
+    }
+    // The last worker cleared m_busy as its final step; it is returning.
+    JoinWorker();
+    if (int nDamagedId = CheckImages()) {
+        ShowError(Format(Text(IDS_IMAGE_DAMAGED).c_str(), nDamagedId));
+        return;
+    }
+    if (!m_protocol.OpenOutput(m_view.MidiOutSelection())) {
+        WriteTestLog(TESTLOG_MIDI_OUT_ERROR);
+        ShowError(IDS_MIDI_OUT_ERROR);
+        return;
+    }
+    m_midiIn.CloseIfOpen();
+    m_midiIn.SetDevice(m_view.MidiInSelection());
+    if (!m_midiIn.Open()) {
+        WriteTestLog(TESTLOG_MIDI_OUT_ERROR);
+        ShowError(IDS_MIDI_IN_ERROR);
+        return;
+    }
+    m_view.EnableDeviceControls(false);
+    m_busy = 1;
+    m_protocol.m_replyEvent.Reset();
+    m_worker = std::thread(&CUpdateEngine::UpdateThreadProc, this);
+}
+
+void CUpdateEngine::OnDestroy() {
+    Abort();
+    JoinWorker();
+}
+
+void CUpdateEngine::Abort() {
+    // Set first: a reply still queued may overwrite status 255 before the
+    // worker reads it, and the abort must win.
+    m_bAborted = true;
+    m_protocol.CloseOutput();
+    m_midiIn.CloseIfOpen();
+    m_protocol.m_replyStatus = STATUS_ABORTED;
+    m_protocol.m_replyEvent.Set();
+}
+
+void CUpdateEngine::JoinWorker() {
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+void CUpdateEngine::PollReplies() {
+    m_protocol.PollReplies();
+}
+
+void CUpdateEngine::UpdateThreadProc() {
+    m_view.SetStepText(Format("0/%d", m_build.nSteps));
+
+    if (m_protocol.SendIdentityRequest() != 0) {
+        // Closing the dialog closed the port under the send: end silently.
+        if (m_bAborted)
+            return;
+        WriteTestLog(TESTLOG_MIDI_OUT_ERROR);
+        ShowError(IDS_MIDI_OUT_ERROR);
+        if (m_build.bStopOnIdentitySendFailure) {
+            EnableControls();
+            return;
+        }
+    }
+    int nStatus = WaitReply(REPLY_WAIT_MS);
+    if (nStatus == WAIT_TIMED_OUT) {
+        WriteTestLog(TESTLOG_MIDI_OUT_ERROR);
+        ShowError(IDS_TIME_OUT_1);
+        EnableControls();
+        return;
+    }
+    if (nStatus == STATUS_ABORTED)
+        return;
+    if (nStatus == STATUS_OK)
+        m_protocol.m_deviceModel = m_protocol.m_replyModel.load();
+    if (nStatus != STATUS_OK || !IsAcceptedModel(m_build, m_protocol.m_deviceModel)) {
+        WriteTestLog(TESTLOG_ILLEGAL_DEVICE);
+        ShowError(IDS_ILLEGAL_DEVICE);
+        EnableControls();
+        return;
+    }
+
+    m_protocol.SendBeginUpdate();
+    m_view.SetStatusText(Text(IDS_ERASING));
+    nStatus = WaitReply(m_build.nBeginUpdateWaitMs);
+    if (nStatus == WAIT_TIMED_OUT) {
+        ShowError(IDS_TIME_OUT_1);
+        EnableControls();
+        return;
+    }
+    m_view.SetStatusText(std::string());
+    if (nStatus == STATUS_ABORTED)
+        return;
+    if (nStatus == STATUS_NOT_UPDATE_MODE) {
+        WriteTestLog(TESTLOG_UPDATE_MODE);
+        ShowError(IDS_UPDATE_MODE);
+        EnableControls();
+        return;
+    }
+    if (nStatus != STATUS_OK) {
+        ShowError(IDS_TRANSFER_ERROR);
+        EnableControls();
+        return;
+    }
+
+    m_clock.Sleep(BEFORE_STEPS_SLEEP_MS);
+    if (RunSteps() != 0)
+        return;
+
+    m_protocol.SendEndUpdate();
+    nStatus = WaitReply(REPLY_WAIT_MS);
+    if (nStatus == WAIT_TIMED_OUT) {
+        ShowError(IDS_TRANSFER_ERROR);
+        EnableControls();
+        return;
+    }
+    if (nStatus == STATUS_ABORTED)
+        return;
+    // Whatever status the pedal gives its end of update, the update is done.
+    m_view.SetStatusText(Text(IDS_UPDATE_COMPLETED));
+    EndSucceeded();
+}
+
+int CUpdateEngine::RunSteps() {
+    bool bSkipBootRegion = false;
+    if (m_build.bBootRegionCheck) {
+        bool bTouchesBoot = false;
+        for (int i = 0; i < m_build.nSteps; ++i)
+            bTouchesBoot = bTouchesBoot || m_build.pSteps[i].nAddress == 0;
+        if (bTouchesBoot) {
+            m_protocol.ResetReadBack();
+            m_protocol.SendRead(BOOT_VERSION_OFFSET, BOOT_VERSION_SIZE);
+            int nStatus = WaitReply(REPLY_WAIT_MS);
+            if (nStatus != STATUS_OK) {
+                if (nStatus != STATUS_ABORTED)
+                    EnableControls();
+                return -1;
+            }
+            bSkipBootRegion = BootRegionUnchanged();
+        }
+    }
+
+    for (int i = 0; i < m_build.nSteps; ++i) {
+        const UpdateStep& step = m_build.pSteps[i];
+        m_view.SetStepText(Format("%d/%d", i + 1, m_build.nSteps));
+        if (bSkipBootRegion && step.nAddress == 0)
+            continue;
+        int nResult = 0;
+        if (step.nKind == STEP_ERASE)
+            nResult = EraseRegion(step.nAddress, step.nSize);
+        else if (step.nKind == STEP_WRITE)
+            nResult = WriteImage(step.nAddress, step.nSize, step.nResourceId);
+        if (nResult != 0)
+            return -1;
+    }
+    return 0;
+}
+
+// A reply shorter than four bytes counts as a changed boot region, so the
+// boot image is written rather than trusted.
+bool CUpdateEngine::BootRegionUnchanged() {
+    CImageData boot;
+    if (!m_images.FindImage("BIN", BOOT_IMAGE_ID, boot))
+        return false;
+    return m_protocol.ReadBackCount() >= BOOT_VERSION_SIZE &&
+           std::memcmp(m_protocol.ReadBackData(), boot.pData + BOOT_VERSION_OFFSET,
+                       BOOT_VERSION_SIZE) == 0;
+}
+
+int CUpdateEngine::EraseRegion(uint32_t nAddress, uint32_t nSize) {
+    m_view.SetProgressRange(0, ERASE_PROGRESS_END);
+    int nErrors = 0;
+    for (;;) {
+        m_protocol.SendErase(nAddress, nSize);
+        m_view.SetProgressPos(1);
+        m_view.SetStatusText(Text(IDS_ERASING));
+        int nStatus = WaitReply(REPLY_WAIT_MS);
+        if (nStatus == WAIT_TIMED_OUT) {
+            WriteTestLog(TESTLOG_ERASE_TIME_OUT);
+            ShowError(IDS_TIME_OUT_3);
+            EnableControls();
+            return -1;
+        }
+        if (nStatus == STATUS_OK) {
+            m_view.SetProgressPos(ERASE_PROGRESS_END);
+            return 0;
+        }
+        if (nStatus == STATUS_ABORTED)
+            return -1;
+        if (nErrors == ERASE_ERROR_LIMIT) {
+            WriteTestLog(TESTLOG_ERASE_TIME_OUT);
+            ShowError(IDS_TRANSFER_ERROR);
+            EnableControls();
+            return -1;
+        }
+        ++nErrors;
+        m_clock.Sleep(RETRY_SLEEP_MS);
+    }
+}
+
+int CUpdateEngine::WriteImage(uint32_t nAddress, uint32_t nSize, int nResourceId) {
+    m_images.FindImage("BIN", nResourceId, m_image);
+    const uint32_t nTotal = nSize != 0 ? nSize : static_cast<uint32_t>(m_image.nSize);
+    m_view.SetProgressRange(0, static_cast<int>(nTotal));
+    uint32_t nOffset = 0;
+    uint32_t nBlock = m_build.nWriteBlock;
+    int nFailures = 0;
+    for (;;) {
+        // The last block of an image carries what remains.
+        if (nOffset + nBlock > nTotal)
+            nBlock = nTotal - nOffset;
+        m_protocol.SendWrite(nAddress + nOffset, m_image.pData + nOffset, nBlock);
+        m_view.SetStatusText(Format(Text(IDS_DATA_TRANSMIT).c_str(), static_cast<int>(nOffset),
+                                    static_cast<int>(nTotal)));
+        int nStatus = WaitReply(WRITE_WAIT_MS);
+        if (nStatus == STATUS_OK) {
+            nFailures = 0;
+            nOffset += nBlock;
+            m_view.SetProgressPos(static_cast<int>(nOffset));
+            if (nOffset >= nTotal)
+                return 0;
+            continue;
+        }
+        if (nStatus == STATUS_ABORTED)
+            return -1;
+        if (nStatus == WAIT_TIMED_OUT) {
+            if (nFailures == m_build.nResendLimit) {
+                WriteTestLog(TESTLOG_WRITE_TIME_OUT);
+                ShowError(IDS_TIME_OUT_2);
+                EnableControls();
+                return -1;
+            }
+        } else {
+            if (nStatus == STATUS_CRC_ERROR)
+                WriteTestLog(TESTLOG_CRC_ERROR);
+            else if (nStatus == STATUS_FLASH_WRITE_ERROR)
+                WriteTestLog(TESTLOG_FLASH_WRITE_ERROR);
+            if (nFailures == m_build.nResendLimit) {
+                ShowError(IDS_TRANSFER_ERROR);
+                EnableControls();
+                return -1;
+            }
+        }
+        ++nFailures;
+        m_clock.Sleep(RETRY_SLEEP_MS);
+    }
+}
+
+void CUpdateEngine::EnableControls() {
+    m_view.EnableDeviceControls(true);
+    m_busy = 0;
+}
+
+// Execute stays off until Rescan Device. m_busy is cleared last so that a new
+// Execute never finds this worker still talking to the view.
+void CUpdateEngine::EndSucceeded() {
+    m_view.EnableDeviceControls(true);
+    m_view.EnableExecute(false);
+    m_busy = 0;
+}
+
+// The id of the first image that a write step needs and the program lacks or
+// holds shorter than the step (or the boot check) reads; 0 when all are whole.
+int CUpdateEngine::CheckImages() const {
+    for (int i = 0; i < m_build.nSteps; ++i) {
+        const UpdateStep& step = m_build.pSteps[i];
+        if (step.nKind != STEP_WRITE)
+            continue;
+        CImageData image;
+        uint32_t nNeeded = step.nSize != 0 ? step.nSize : 1;
+        if (m_build.bBootRegionCheck && step.nResourceId == BOOT_IMAGE_ID)
+            nNeeded = std::max(nNeeded, BOOT_VERSION_OFFSET + BOOT_VERSION_SIZE);
+        if (!m_images.FindImage("BIN", step.nResourceId, image) || image.nSize < nNeeded)
+            return step.nResourceId;
+    }
+    return 0;
+}
+
+// The status of the reply that ended the wait, or WAIT_TIMED_OUT; always
+// STATUS_ABORTED once the dialog is closing.
+int CUpdateEngine::WaitReply(int nMilliseconds) {
+    bool bSignalled = m_clock.Wait(m_protocol.m_replyEvent, nMilliseconds);
+    if (m_bAborted)
+        return STATUS_ABORTED;
+    return bSignalled ? m_protocol.m_replyStatus.load() : WAIT_TIMED_OUT;
+}
+
+void CUpdateEngine::ShowError(int nStringId) {
+    ShowError(Text(nStringId));
+}
+
+void CUpdateEngine::ShowError(const std::string& strText) {
+    m_view.ShowMessage(Text(IDS_ERROR), strText);
+}
+
+void CUpdateEngine::WriteTestLog(int nIndex) {
+    if (m_build.bTestLog)
+        m_testLog.WriteTestLog(nIndex);
+}
+
+std::string CUpdateEngine::Text(int nStringId) const {
+    return LoadBuildString(m_build.family, nStringId);
+}

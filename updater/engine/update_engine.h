@@ -1,0 +1,71 @@
+#pragma once
+
+#include "build_config.h"
+#include "clock.h"
+#include "device_protocol.h"
+#include "image_source.h"
+#include "midi_ports.h"
+#include "test_log.h"
+#include "update_view.h"
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+// One firmware update of a connected pedal: identity, begin update, the
+// build's erase and write steps, end update. The dialog owns one engine; the
+// Execute handler starts a worker thread, the poll timer calls PollReplies().
+class CUpdateEngine {
+public:
+    CUpdateEngine(const BuildConfig& build, IUpdateView& view, IMidiIn& midiIn, IMidiOut& midiOut,
+                  const IImageSource& images, CClock& clock, CTestLog testLog = CTestLog());
+    // Aborts a running update and waits for its worker.
+    ~CUpdateEngine();
+    CUpdateEngine(const CUpdateEngine&) = delete;
+    CUpdateEngine& operator=(const CUpdateEngine&) = delete;
+
+    // Execute (UI thread): checks, opens both ports, starts the worker.
+    void OnBnClickedOk();
+    // Closing the dialog: Abort(), then JoinWorker().
+    void OnDestroy();
+    // Closes both ports and ends any wait of the worker with status 255; the
+    // worker then ends without a message and without touching the controls.
+    void Abort();
+    // Waits until the worker of the last update has returned.
+    void JoinWorker();
+    // Poll timer thread.
+    void PollReplies();
+
+    bool IsBusy() const { return m_busy != 0; }
+    CDeviceProtocol& Protocol() { return m_protocol; }
+
+private:
+    void UpdateThreadProc();
+    int RunSteps();
+    int EraseRegion(uint32_t nAddress, uint32_t nSize);
+    int WriteImage(uint32_t nAddress, uint32_t nSize, int nResourceId);
+    void EnableControls();
+    void EndSucceeded();
+
+    bool BootRegionUnchanged();
+    int CheckImages() const;
+    int WaitReply(int nMilliseconds);
+    void ShowError(int nStringId);
+    void ShowError(const std::string& strText);
+    void WriteTestLog(int nIndex);
+    std::string Text(int nStringId) const;
+
+    const BuildConfig& m_build;
+    IUpdateView& m_view;
+    IMidiIn& m_midiIn;
+    const IImageSource& m_images;
+    CClock& m_clock;
+    CTestLog m_testLog;
+    CDeviceProtocol m_protocol;
+
+    std::atomic<int> m_busy{0};
+    std::atomic<bool> m_bAborted{false};
+    // The image of the running write step.
+    CImageData m_image;
+    std::thread m_worker;
+};

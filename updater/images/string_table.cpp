@@ -1,0 +1,42 @@
+#include "string_table.h"
+
+namespace {
+
+struct StringEntry {
+    int nId;
+    const char* pszPx;
+    const char* pszQ;
+};
+
+const StringEntry STRINGS[] = {
+    {IDS_ABOUTBOX, "About PX-10 Updater(&A)...", "About TESK Q Series Updater(&A)..."},
+    {IDS_TIME_OUT_1, "Time out error(1)", nullptr},
+    {IDS_TIME_OUT_2, "Time out error(2)", nullptr},
+    {IDS_TIME_OUT_3, "Time out error(3)", nullptr},
+    {IDS_ILLEGAL_DEVICE, "Illegal device connected.", nullptr},
+    {IDS_UPDATE_MODE, "Please use the firmware update mode.",
+     "Please set the Version update mode."},
+    {IDS_TRANSFER_ERROR, "Transfer error occurred.", nullptr},
+    {IDS_UPDATE_COMPLETED, "Version update completed.", nullptr},
+    {IDS_IN_PROGRESS, "In Progress.", nullptr},
+    {IDS_MIDI_IN_ERROR, "Can't open MIDI In device.", nullptr},
+    {IDS_ERROR, "Error", nullptr},
+    {IDS_APP_NAME, "PX-10 Updater", "TESK Q Series Updater"},
+    {IDS_MIDI_OUT_ERROR, "Can't open MIDI Out device.", nullptr},
+    {IDS_ERASING, "Erasing Flash memory.", nullptr},
+    {IDS_DATA_TRANSMIT, "Data transmit  %d / %d ", nullptr},
+    {IDS_ERASING_AT, "Erasing Flash memory 0x%X size %d", nullptr},
+    // Shown instead of sending a firmware image that is missing from the
+    // program or shorter than its step.
+    {IDS_IMAGE_DAMAGED, "Firmware image %d is missing or damaged.", nullptr},
+};
+
+} // namespace
+
+const char* LoadBuildString(BuildFamily family, int nId) {
+    for (const StringEntry& entry : STRINGS) {
+        if (entry.nId == nId)
+            return family == BuildFamily::Q && entry.pszQ ? entry.pszQ : entry.pszPx;
+    }
+    return "";
+}

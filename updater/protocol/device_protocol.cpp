@@ -1,0 +1,179 @@
+#include "device_protocol.h"
+
+#include "crc32.h"
+#include "seven_bit.h"
+#include "sysex_messages.h"
+
+CDeviceProtocol::CDeviceProtocol(IMidiIn& midiIn, IMidiOut& midiOut, bool bReadBack)
+    : m_midiIn(midiIn), m_midiOut(midiOut) {
+    if (bReadBack)
+        m_pReadBack = std::make_unique<uint8_t[]>(READ_BACK_SIZE);
+}
+
+bool CDeviceProtocol::OpenOutput(int nDevice) {
+    std::lock_guard<std::mutex> lock(m_sendMutex);
+    m_midiOut.Close();
+    return m_midiOut.Open(nDevice);
+}
+
+void CDeviceProtocol::CloseOutput() {
+    std::lock_guard<std::mutex> lock(m_sendMutex);
+    m_midiOut.Close();
+}
+
+int CDeviceProtocol::SendSysEx(const uint8_t* pData, size_t nLength) {
+    std::lock_guard<std::mutex> lock(m_sendMutex);
+    return m_midiOut.SendLong(pData, nLength) ? 0 : -1;
+}
+
+int CDeviceProtocol::Send(const std::vector<uint8_t>& message) {
+    return SendSysEx(message.data(), message.size());
+}
+
+int CDeviceProtocol::SendIdentityRequest() {
+    return Send(MakeIdentityRequest());
+}
+
+int CDeviceProtocol::SendIdentityReply() {
+    return Send(MakeIdentityReply(m_deviceModel));
+}
+
+int CDeviceProtocol::SendAck(uint8_t nStatus) {
+    return Send(MakeAck(m_deviceModel, nStatus));
+}
+
+int CDeviceProtocol::SendBeginUpdate() {
+    return Send(MakeBeginUpdate(m_deviceModel));
+}
+
+int CDeviceProtocol::SendWrite(uint32_t nAddress, const uint8_t* pData, size_t nLength) {
+    return Send(MakeWrite(m_deviceModel, nAddress, pData, nLength));
+}
+
+int CDeviceProtocol::SendEndUpdate() {
+    return Send(MakeEndUpdate(m_deviceModel));
+}
+
+int CDeviceProtocol::SendErase(uint32_t nAddress, uint32_t nSize) {
+    return Send(MakeErase(m_deviceModel, nAddress, nSize));
+}
+
+int CDeviceProtocol::SendRead(uint32_t nAddress, uint32_t nCount) {
+    return Send(MakeRead(m_deviceModel, nAddress, nCount));
+}
+
+void CDeviceProtocol::PollReplies() {
+    while (const std::vector<uint8_t>* pMessage = m_midiIn.Front()) {
+        Dispatch(*pMessage);
+        m_midiIn.PopFront();
+    }
+}
+
+void CDeviceProtocol::ResetReadBack() {
+    m_nReadBackCount = 0;
+}
+
+uint32_t CDeviceProtocol::ReadBackCount() const {
+    return m_nReadBackCount;
+}
+
+const uint8_t* CDeviceProtocol::ReadBackData() const {
+    return m_pReadBack.get();
+}
+
+void CDeviceProtocol::SignalReply(int nStatus) {
+    m_replyStatus = nStatus;
+    m_replyEvent.Set();
+}
+
+// Messages too short for the bytes a rule reads are dropped: they are not
+// what a pedal sends, and reading past them would take stray memory.
+void CDeviceProtocol::Dispatch(const std::vector<uint8_t>& message) {
+    if (message.size() < 5 || message[0] != SYSEX_START)
+        return;
+    if (message[1] == MANUFACTURER_ID)
+        DispatchMaker(message);
+    else if (message[1] == UNIVERSAL_NON_REAL_TIME)
+        DispatchUniversal(message);
+}
+
+void CDeviceProtocol::DispatchMaker(const std::vector<uint8_t>& message) {
+    if (message[3] != m_deviceModel)
+        return;
+    switch (message[4]) {
+    case RPL_STATUS:
+        if (message.size() > 5)
+            SignalReply(message[5]);
+        break;
+    case RPL_OK:
+        SignalReply(STATUS_OK);
+        break;
+    case 0x01:
+    case 0x04:
+    case 0x05:
+        SendAck(0);
+        break;
+    case 0x03:
+        break;
+    case RPL_READ_DATA:
+        if (m_pReadBack) {
+            ReceiveReadData(message);
+            break;
+        }
+        SendAck(1);
+        break;
+    default:
+        SendAck(1);
+        break;
+    }
+}
+
+void CDeviceProtocol::DispatchUniversal(const std::vector<uint8_t>& message) {
+    if (message[3] != GENERAL_INFORMATION)
+        return;
+    switch (message[4]) {
+    case IDENTITY_REQUEST:
+        SendIdentityReply();
+        break;
+    case IDENTITY_REPLY:
+        if (message.size() > 6) {
+            m_replyModel = message[6];
+            SignalReply(STATUS_OK);
+        }
+        break;
+    default:
+        SendAck(1);
+        break;
+    }
+}
+
+void CDeviceProtocol::ReceiveReadData(const std::vector<uint8_t>& message) {
+    if (message.size() < 7)
+        return;
+    if (message[5] == READ_DATA_MARK) {
+        m_replyStatus = STATUS_FAILED;
+        if (message[6] == CMD_READ && StoreReadData(message))
+            m_replyStatus = STATUS_OK;
+    }
+    m_replyEvent.Set();
+}
+
+// False, with the fill count unchanged, for a reply that is cut short, would
+// run past the buffer, or fails its checksum.
+bool CDeviceProtocol::StoreReadData(const std::vector<uint8_t>& message) {
+    if (message.size() < 11)
+        return false;
+    const uint32_t nData = Join7(&message[9], 2);
+    const size_t nPacked = Packed7Size(nData);
+    if (message.size() < 11 + nPacked + 5)
+        return false;
+    const uint32_t nCount = m_nReadBackCount;
+    if (nData > READ_BACK_SIZE - nCount)
+        return false;
+    uint8_t* pTarget = m_pReadBack.get() + nCount;
+    Unpack7(&message[11], nPacked, pTarget);
+    if (UpdateCrc32(pTarget, nData) != Join7(&message[11 + nPacked], 5))
+        return false;
+    m_nReadBackCount = nCount + nData;
+    return true;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "auto_reset_event.h"
+#include "midi_ports.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// Q builds keep what the read replies carry here.
+constexpr uint32_t READ_BACK_SIZE = 0x58E000;
+
+// The host's side of the pedal's update protocol: sends every message whole
+// and in order on the output port, and hands the device's replies to the
+// update worker through the reply state.
+class CDeviceProtocol {
+public:
+    // bReadBack: the build reads flash back (Q builds); otherwise read replies
+    // count as unknown messages.
+    CDeviceProtocol(IMidiIn& midiIn, IMidiOut& midiOut, bool bReadBack);
+
+    // Closes the output port and opens it on nDevice.
+    bool OpenOutput(int nDevice);
+    void CloseOutput();
+
+    // 0 when the message went out, -1 when the port is closed or refused it.
+    int SendSysEx(const uint8_t* pData, size_t nLength);
+    int SendIdentityRequest();
+    int SendIdentityReply();
+    int SendAck(uint8_t nStatus);
+    int SendBeginUpdate();
+    int SendWrite(uint32_t nAddress, const uint8_t* pData, size_t nLength);
+    int SendEndUpdate();
+    int SendErase(uint32_t nAddress, uint32_t nSize);
+    int SendRead(uint32_t nAddress, uint32_t nCount);
+
+    // Poll thread: drains the input queue, answers the device's requests and
+    // signals m_replyEvent after each reply it stores.
+    void PollReplies();
+
+    // The worker empties the buffer before it asks for a read.
+    void ResetReadBack();
+    uint32_t ReadBackCount() const;
+    const uint8_t* ReadBackData() const;
+
+    // Written by the poll thread before it signals m_replyEvent; the worker
+    // reads them after its wait returned.
+    CAutoResetEvent m_replyEvent;
+    std::atomic<int> m_replyStatus{0};
+    std::atomic<uint8_t> m_replyModel{0};
+    // Byte 3 of every maker message both ways; kept from one update to the next.
+    std::atomic<uint8_t> m_deviceModel{0};
+
+private:
+    int Send(const std::vector<uint8_t>& message);
+    void Dispatch(const std::vector<uint8_t>& message);
+    void DispatchMaker(const std::vector<uint8_t>& message);
+    void DispatchUniversal(const std::vector<uint8_t>& message);
+    void ReceiveReadData(const std::vector<uint8_t>& message);
+    bool StoreReadData(const std::vector<uint8_t>& message);
+    void SignalReply(int nStatus);
+
+    IMidiIn& m_midiIn;
+    IMidiOut& m_midiOut;
+    std::mutex m_sendMutex;
+    std::unique_ptr<uint8_t[]> m_pReadBack;
+    std::atomic<uint32_t> m_nReadBackCount{0};
+};

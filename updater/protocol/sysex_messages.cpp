@@ -1,0 +1,96 @@
+#include "sysex_messages.h"
+
+#include "crc32.h"
+#include "seven_bit.h"
+
+#include <cassert>
+
+namespace {
+
+std::vector<uint8_t> MakerHeader(uint8_t nModel, uint8_t nCode) {
+    return {SYSEX_START, MANUFACTURER_ID, 0x00, nModel, nCode};
+}
+
+void Append7(std::vector<uint8_t>& message, uint32_t nValue, int nBytes) {
+    size_t nAt = message.size();
+    message.resize(nAt + nBytes);
+    Split7(nValue, message.data() + nAt, nBytes);
+}
+
+std::vector<uint8_t> MakeShort(uint8_t nModel, uint8_t nCode) {
+    std::vector<uint8_t> message = MakerHeader(nModel, nCode);
+    message.push_back(SYSEX_END);
+    return message;
+}
+
+} // namespace
+
+std::vector<uint8_t> MakeIdentityRequest() {
+    return {SYSEX_START,         UNIVERSAL_NON_REAL_TIME, 0x00,
+            GENERAL_INFORMATION, IDENTITY_REQUEST,        SYSEX_END};
+}
+
+std::vector<uint8_t> MakeIdentityReply(uint8_t nModel) {
+    return {SYSEX_START,
+            UNIVERSAL_NON_REAL_TIME,
+            0x00,
+            GENERAL_INFORMATION,
+            IDENTITY_REPLY,
+            MANUFACTURER_ID,
+            nModel,
+            0x00,
+            0x00,
+            0x00,
+            '1',
+            '0',
+            '0',
+            '0',
+            SYSEX_END};
+}
+
+std::vector<uint8_t> MakeAck(uint8_t nModel, uint8_t nStatus) {
+    std::vector<uint8_t> message = MakerHeader(nModel, CMD_ACK);
+    message.push_back(nStatus);
+    message.push_back(SYSEX_END);
+    return message;
+}
+
+std::vector<uint8_t> MakeBeginUpdate(uint8_t nModel) {
+    return MakeShort(nModel, CMD_BEGIN_UPDATE);
+}
+
+std::vector<uint8_t> MakeWrite(uint8_t nModel, uint32_t nAddress, const uint8_t* pData,
+                               size_t nLength) {
+    assert(nLength <= MAX_WRITE_LENGTH);
+    std::vector<uint8_t> message = MakerHeader(nModel, CMD_WRITE);
+    message.reserve(WRITE_OVERHEAD + Packed7Size(nLength));
+    Append7(message, nAddress, 5);
+    Append7(message, static_cast<uint32_t>(nLength), 2);
+    size_t nAt = message.size();
+    message.resize(nAt + Packed7Size(nLength));
+    Pack7(pData, nLength, message.data() + nAt);
+    Append7(message, UpdateCrc32(pData, nLength), 5);
+    message.push_back(SYSEX_END);
+    return message;
+}
+
+std::vector<uint8_t> MakeEndUpdate(uint8_t nModel) {
+    return MakeShort(nModel, CMD_END_UPDATE);
+}
+
+std::vector<uint8_t> MakeErase(uint8_t nModel, uint32_t nAddress, uint32_t nSize) {
+    std::vector<uint8_t> message = MakerHeader(nModel, CMD_ERASE);
+    Append7(message, nAddress, 5);
+    Append7(message, nSize, 5);
+    message.push_back(SYSEX_END);
+    return message;
+}
+
+std::vector<uint8_t> MakeRead(uint8_t nModel, uint32_t nAddress, uint32_t nCount) {
+    std::vector<uint8_t> message = MakerHeader(nModel, CMD_READ);
+    message.push_back(0x00);
+    Append7(message, nAddress, 5);
+    Append7(message, nCount, 5);
+    message.push_back(SYSEX_END);
+    return message;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+constexpr uint8_t SYSEX_START = 0xF0;
+constexpr uint8_t SYSEX_END = 0xF7;
+constexpr uint8_t MANUFACTURER_ID = 0x7D;
+constexpr uint8_t UNIVERSAL_NON_REAL_TIME = 0x7E;
+constexpr uint8_t GENERAL_INFORMATION = 0x06;
+constexpr uint8_t IDENTITY_REQUEST = 0x01;
+constexpr uint8_t IDENTITY_REPLY = 0x02;
+
+// Codes (byte 4) of the maker's messages.
+constexpr uint8_t CMD_ACK = 0x00;
+constexpr uint8_t CMD_BEGIN_UPDATE = 0x01;
+constexpr uint8_t CMD_WRITE = 0x02;
+constexpr uint8_t CMD_END_UPDATE = 0x04;
+constexpr uint8_t CMD_ERASE = 0x0A;
+constexpr uint8_t CMD_READ = 0x30;
+constexpr uint8_t RPL_STATUS = 0x00;
+constexpr uint8_t RPL_OK = 0x02;
+constexpr uint8_t RPL_READ_DATA = 0x60;
+// Byte 5 of a read reply that carries data.
+constexpr uint8_t READ_DATA_MARK = 0x04;
+
+// Reply statuses as the engine sees them.
+constexpr int STATUS_OK = 0;
+constexpr int STATUS_FAILED = 1;
+constexpr int STATUS_FLASH_WRITE_ERROR = 3;
+constexpr int STATUS_CRC_ERROR = 8;
+constexpr int STATUS_NOT_UPDATE_MODE = 11;
+// Set by the host itself when the dialog closes; no device sends it.
+constexpr int STATUS_ABORTED = 255;
+
+// Largest block one write message can carry (two 7-bit groups).
+constexpr size_t MAX_WRITE_LENGTH = 16383;
+constexpr size_t WRITE_OVERHEAD = 18;
+
+std::vector<uint8_t> MakeIdentityRequest();
+// nModel: the model id of the device last identified (0 before any).
+std::vector<uint8_t> MakeIdentityReply(uint8_t nModel);
+std::vector<uint8_t> MakeAck(uint8_t nModel, uint8_t nStatus);
+std::vector<uint8_t> MakeBeginUpdate(uint8_t nModel);
+// nLength must not exceed MAX_WRITE_LENGTH.
+std::vector<uint8_t> MakeWrite(uint8_t nModel, uint32_t nAddress, const uint8_t* pData,
+                               size_t nLength);
+std::vector<uint8_t> MakeEndUpdate(uint8_t nModel);
+std::vector<uint8_t> MakeErase(uint8_t nModel, uint32_t nAddress, uint32_t nSize);
+std::vector<uint8_t> MakeRead(uint8_t nModel, uint32_t nAddress, uint32_t nCount);
