@@ -1,15 +1,14 @@
-// tesk-packer: appends firmware images and their resource table to a program.
+// tesk-packer: turns a built updater program into the shipped one.
 //
-//   tesk-packer PROGRAM OUTPUT OFFSET ID=FILE [ID=FILE ...]
+//   tesk-packer MODEL PROGRAM OUTPUT
 //
-// The first image starts at file offset OFFSET (decimal or 0x hex); the others
-// follow it. OUTPUT is written whole or not at all, and is executable.
-#include "packer.h"
+// Appends the images of the build MODEL (PX-30, PX-20, PX-10, Q2, Q2P, Q1,
+// Q1P) and their resource table to PROGRAM, the flash file-system image at
+// the build's file offset. OUTPUT is written whole or not at all, and is
+// executable.
+#include "build_images.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
@@ -22,21 +21,6 @@ bool ReadFile(const std::string& strPath, std::vector<uint8_t>& data) {
         return false;
     data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     return !file.bad();
-}
-
-bool ParseNumber(const char* pszText, uint32_t& nValue) {
-    char* pEnd = nullptr;
-    errno = 0;
-    const unsigned long long nParsed = std::strtoull(pszText, &pEnd, 0);
-    if (errno != 0 || pEnd == pszText || *pEnd != '\0' || nParsed > 0xFFFFFFFFull)
-        return false;
-    nValue = static_cast<uint32_t>(nParsed);
-    return true;
-}
-
-int Fail(const std::string& strMessage) {
-    std::fprintf(stderr, "tesk-packer: %s\n", strMessage.c_str());
-    return 1;
 }
 
 bool WriteWhole(const std::string& strPath, const std::vector<uint8_t>& data) {
@@ -53,33 +37,29 @@ bool WriteWhole(const std::string& strPath, const std::vector<uint8_t>& data) {
     return true;
 }
 
+int Fail(const std::string& strMessage) {
+    std::fprintf(stderr, "tesk-packer: %s\n", strMessage.c_str());
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 5)
-        return Fail("usage: tesk-packer PROGRAM OUTPUT OFFSET ID=FILE [ID=FILE ...]");
+    if (argc != 4)
+        return Fail("usage: tesk-packer MODEL PROGRAM OUTPUT");
+    const BuildConfig* pBuild = FindBuildConfig(argv[1]);
+    if (pBuild == nullptr)
+        return Fail(std::string("no updater build for model ") + argv[1]);
     std::vector<uint8_t> program;
-    if (!ReadFile(argv[1], program))
-        return Fail(std::string("cannot read ") + argv[1]);
-    uint32_t nOffset = 0;
-    if (!ParseNumber(argv[3], nOffset))
-        return Fail(std::string("not an offset: ") + argv[3]);
+    if (!ReadFile(argv[2], program))
+        return Fail(std::string("cannot read ") + argv[2]);
     std::vector<CPackImage> images;
-    for (int i = 4; i < argc; ++i) {
-        const char* pszEqual = std::strchr(argv[i], '=');
-        CPackImage image;
-        if (pszEqual == nullptr ||
-            !ParseNumber(std::string(argv[i], size_t(pszEqual - argv[i])).c_str(), image.nId))
-            return Fail(std::string("not ID=FILE: ") + argv[i]);
-        if (!ReadFile(pszEqual + 1, image.data))
-            return Fail(std::string("cannot read ") + (pszEqual + 1));
-        images.push_back(std::move(image));
-    }
     std::vector<uint8_t> packed;
     std::string strError;
-    if (!PackProgram(program, images, nOffset, packed, strError))
-        return Fail(std::string(argv[1]) + ": " + strError);
-    if (!WriteWhole(argv[2], packed))
-        return Fail(std::string("cannot write ") + argv[2]);
+    if (!BuildImages(*pBuild, images, strError) ||
+        !PackProgram(program, images, pBuild->nFileSystemOffset, packed, strError))
+        return Fail(std::string(argv[2]) + ": " + strError);
+    if (!WriteWhole(argv[3], packed))
+        return Fail(std::string("cannot write ") + argv[3]);
     return 0;
 }

@@ -4,14 +4,17 @@
 #include "device_names.h"
 #include "dialog_units.h"
 #include "instance_lock.h"
+#include "string_table.h"
 #include "updater_icon.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
 
 namespace {
 
@@ -44,8 +47,10 @@ void FillList(QComboBox& list, TPort& port, const std::vector<std::string>& want
 
 } // namespace
 
-CQ9UpdatorDlg::CQ9UpdatorDlg(const CDialogConfig& config, int nInstance, QWidget* pParent)
-    : QDialog(pParent), m_config(config), m_nInstance(nInstance), m_icon(UpdaterIcon()) {
+CQ9UpdatorDlg::CQ9UpdatorDlg(const BuildConfig& build, int nInstance, const IImageSource& images,
+                             CClock& clock, QWidget* pParent)
+    : QDialog(pParent), m_build(build), m_nInstance(nInstance),
+      m_engine(build, *this, m_midiIn, m_midiOut, images, clock), m_icon(UpdaterIcon()) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     QFont dialogFont = font();
@@ -97,6 +102,7 @@ void CQ9UpdatorDlg::CreateControls() {
     m_pRescan->setObjectName("rescan");
     m_pRescan->setAutoDefault(false);
     m_pRescan->setGeometry(units.Rect(145, 65, 87, 16));
+    connect(m_pExecute, &QPushButton::clicked, this, &CQ9UpdatorDlg::OnBnClickedOk);
     connect(m_pRescan, &QPushButton::clicked, this, &CQ9UpdatorDlg::OnBnClickedRescan);
 
     m_pPicture = new QLabel(this);
@@ -108,10 +114,11 @@ void CQ9UpdatorDlg::CreateControls() {
 }
 
 void CQ9UpdatorDlg::OnInitDialog() {
-    if (!m_config.strAboutItem.isEmpty()) {
+    const QString strAboutItem = LoadBuildString(m_build.family, IDS_ABOUTBOX);
+    if (!strAboutItem.isEmpty()) {
         auto* pSeparator = new QAction(this);
         pSeparator->setSeparator(true);
-        auto* pAbout = new QAction(m_config.strAboutItem, this);
+        auto* pAbout = new QAction(strAboutItem, this);
         pAbout->setObjectName("aboutAction");
         connect(pAbout, &QAction::triggered, this, &CQ9UpdatorDlg::OnAbout);
         addAction(pSeparator);
@@ -120,22 +127,32 @@ void CQ9UpdatorDlg::OnInitDialog() {
     }
     setWindowIcon(m_icon);
     RescanPorts();
+    m_timer.Start(static_cast<unsigned int>(m_build.nPollPeriodMs), &CQ9UpdatorDlg::OnPollTimer,
+                  this);
     m_pProgress->setRange(0, 100);
     m_pProgress->setValue(0);
-    setWindowTitle(
-        QString::fromStdString(InstanceTitle(m_config.strTitle.toStdString(), m_nInstance)));
+    setWindowTitle(QString::fromStdString(InstanceTitle(m_build.pszTitle, m_nInstance)));
     m_pExecute->setFocus();
 }
 
+void CQ9UpdatorDlg::OnPollTimer(void* pDialog) {
+    static_cast<CQ9UpdatorDlg*>(pDialog)->m_engine.PollReplies();
+}
+
 void CQ9UpdatorDlg::OnAbout() {
-    CAboutDlg about(this, m_config.strAboutCaption, m_config.strTitle, m_config.nAboutOkTop);
+    CAboutDlg about(this, m_build.pszAboutCaption, m_build.pszTitle,
+                    m_build.family == BuildFamily::Q ? 6 : 7);
     about.exec();
 }
 
 void CQ9UpdatorDlg::RescanPorts() {
-    const std::vector<std::string> wanted = WantedDeviceNames(m_config.strDeviceName, m_nInstance);
+    const std::vector<std::string> wanted = WantedDeviceNames(m_build.pszDeviceName, m_nInstance);
     FillList(*m_pMidiOutList, m_midiOut, wanted);
     FillList(*m_pMidiInList, m_midiIn, wanted);
+}
+
+void CQ9UpdatorDlg::OnBnClickedOk() {
+    m_engine.OnBnClickedOk();
 }
 
 void CQ9UpdatorDlg::OnBnClickedRescan() {
@@ -143,14 +160,94 @@ void CQ9UpdatorDlg::OnBnClickedRescan() {
     EnableExecute(true);
 }
 
-void CQ9UpdatorDlg::EnableExecute(bool bEnable) {
-    m_pExecute->setEnabled(bEnable);
+void CQ9UpdatorDlg::done(int nResult) {
+    QDialog::done(nResult);
+    OnDestroy();
 }
 
+// Closing ends a running update silently: the engine closes both ports and
+// ends the worker's wait with status 255; the worker is joined before the
+// ports and the engine go.
 void CQ9UpdatorDlg::OnDestroy() {
-    if (m_bDestroyed)
+    {
+        std::lock_guard<std::mutex> lock(m_guiMutex);
+        if (m_bClosing)
+            return;
+        m_bClosing = true;
+    }
+    m_guiDone.notify_all();
+    m_engine.OnDestroy();
+    m_timer.Stop();
+}
+
+void CQ9UpdatorDlg::RunOnGuiThread(const std::function<void()>& task) {
+    if (QThread::currentThread() == thread()) {
+        task();
         return;
-    m_bDestroyed = true;
-    m_midiOut.Close();
-    m_midiIn.CloseIfOpen();
+    }
+    auto pDone = std::make_shared<bool>(false);
+    std::unique_lock<std::mutex> lock(m_guiMutex);
+    if (m_bClosing)
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, task, pDone] {
+            {
+                std::lock_guard<std::mutex> guard(m_guiMutex);
+                if (m_bClosing)
+                    return;
+            }
+            task();
+            {
+                std::lock_guard<std::mutex> guard(m_guiMutex);
+                *pDone = true;
+            }
+            m_guiDone.notify_all();
+        },
+        Qt::QueuedConnection);
+    m_guiDone.wait(lock, [&] { return *pDone || m_bClosing; });
+}
+
+void CQ9UpdatorDlg::SetStepText(const std::string& strText) {
+    RunOnGuiThread([&] { m_pStep->setText(QString::fromStdString(strText)); });
+}
+
+void CQ9UpdatorDlg::SetStatusText(const std::string& strText) {
+    RunOnGuiThread([&] { m_pStatus->setText(QString::fromStdString(strText)); });
+}
+
+void CQ9UpdatorDlg::SetProgressRange(int nLower, int nUpper) {
+    RunOnGuiThread([&] { m_pProgress->setRange(nLower, nUpper); });
+}
+
+void CQ9UpdatorDlg::SetProgressPos(int nPos) {
+    RunOnGuiThread([&] { m_pProgress->setValue(nPos); });
+}
+
+void CQ9UpdatorDlg::EnableDeviceControls(bool bEnable) {
+    RunOnGuiThread([&] {
+        for (QWidget* pControl :
+             std::initializer_list<QWidget*>{m_pMidiInList, m_pMidiOutList, m_pExecute, m_pRescan})
+            pControl->setEnabled(bEnable);
+    });
+}
+
+void CQ9UpdatorDlg::EnableExecute(bool bEnable) {
+    RunOnGuiThread([&] { m_pExecute->setEnabled(bEnable); });
+}
+
+int CQ9UpdatorDlg::MidiInSelection() const {
+    return m_pMidiInList->currentIndex();
+}
+
+int CQ9UpdatorDlg::MidiOutSelection() const {
+    return m_pMidiOutList->currentIndex();
+}
+
+void CQ9UpdatorDlg::ShowMessage(const std::string& strTitle, const std::string& strText) {
+    RunOnGuiThread([&] {
+        QMessageBox box(QMessageBox::Critical, QString::fromStdString(strTitle),
+                        QString::fromStdString(strText), QMessageBox::Ok, this);
+        box.exec();
+    });
 }
