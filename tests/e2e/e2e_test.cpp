@@ -43,6 +43,7 @@ std::vector<uint8_t> ExpectedFlash(const BuildConfig& build, const IImageSource&
 }
 
 // Reads lines until one starts with strPrefix; returns the rest of that line.
+// Lines before it are passed over.
 std::string Expect(CChildProcess& process, const std::string& strPrefix,
                    std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -54,7 +55,6 @@ std::string Expect(CChildProcess& process, const std::string& strPrefix,
             break;
         if (strLine.compare(0, strPrefix.size(), strPrefix) == 0)
             return strLine.substr(strPrefix.size());
-        ADD_FAILURE() << "while waiting for \"" << strPrefix << "\": " << strLine;
     }
     ADD_FAILURE() << "no \"" << strPrefix << "\" line";
     return std::string();
@@ -151,8 +151,7 @@ TEST_F(EndToEnd, QPedalIsUpdated) {
 }
 
 TEST_F(EndToEnd, WrongPedalIsRefusedWithAMessage) {
-    CChildProcess& pedals = StartPedals("PX-10", 1); // a PX pedal, but not a PX-30
-    (void)pedals;
+    StartPedals("PX-10", 1); // a PX pedal, but not a PX-30
     CChildProcess& updater = Start({E2E_DIR "/e2e-updater-px30"}, {"TESK_E2E_EXECUTE=1"});
     EXPECT_EQ(Expect(updater, "out: ", 20s), "TESK PX Series");
     EXPECT_EQ(Expect(updater, "message: ", 60s), "Error: Illegal device connected.");

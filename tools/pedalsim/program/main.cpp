@@ -4,8 +4,8 @@
 //   tesk-pedalsim --model MODEL [--pedals N] [--api jack|alsa] [--name NAME]
 //                 [--not-update-mode] [--flash-out FILE]
 //
-// MODEL is a build name (PX-30, PX-20, PX-10, Q2, Q2P, Q1, Q1P), whose first
-// accepted id the pedals answer with, or a model id such as 0x24. The ports
+// MODEL is a build name (PX-30, PX-20, PX-10, Q2, Q2P, Q1, Q1P), whose own
+// model id the pedals answer with, or a model id such as 0x24. The ports
 // carry the pedal maker's device name ("TESK PX Series" or "TESK Q Series")
 // unless --name gives another; N pedals show that name N times. After every
 // update, pedal n writes its flash to FILE (n = 1) or FILE.n. Prints "ready"
@@ -44,10 +44,22 @@ int Usage(const char* pszProblem) {
     return 2;
 }
 
+// The model id that only this build accepts: the pedal of that model.
+uint8_t OwnModelId(const BuildConfig& build) {
+    for (uint8_t nId : build.acceptedIds) {
+        int nBuilds = 0;
+        for (int i = 0; i < UPDATER_BUILD_COUNT; ++i)
+            nBuilds += IsAcceptedModel(GetBuildConfig(static_cast<UpdaterBuild>(i)), nId);
+        if (nBuilds == 1)
+            return nId;
+    }
+    return build.acceptedIds[0];
+}
+
 // Accepts a build name or a model id; the id also picks the default name.
 bool ParseModel(const std::string& strModel, COptions& options) {
     if (const BuildConfig* pBuild = FindBuildConfig(strModel)) {
-        options.nModel = pBuild->acceptedIds[0];
+        options.nModel = OwnModelId(*pBuild);
         if (options.strName.empty())
             options.strName = pBuild->pszDeviceName;
         return true;
