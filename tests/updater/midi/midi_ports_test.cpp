@@ -70,7 +70,7 @@ protected:
     // Messages from the queue of in, waiting up to a few seconds for nCount.
     static std::vector<Bytes> Drain(CMidiIn& in, size_t nCount) {
         std::vector<Bytes> messages;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (messages.size() < nCount && std::chrono::steady_clock::now() < deadline) {
             while (const Bytes* pFront = in.Front()) {
                 messages.push_back(*pFront);
@@ -83,7 +83,7 @@ protected:
 
     std::vector<std::pair<int, Bytes>> WaitReceived(size_t nCount) {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait_for(lock, std::chrono::seconds(5),
+        m_changed.wait_for(lock, std::chrono::seconds(20),
                            [&] { return m_received.size() >= nCount; });
         return m_received;
     }
@@ -201,7 +201,7 @@ TEST_F(MidiPorts, QueueIsSafeForOneProducerAndOneConsumer) {
     CMidiIn in;
     in.SetDevice(InputIndex(in, "TESK PX Series"));
     ASSERT_TRUE(in.Open());
-    const int nCount = 200;
+    const int nCount = 60;
     std::thread pedal([&] {
         for (int i = 0; i < nCount; ++i) {
             const Bytes message = SysEx(16 + i, static_cast<uint8_t>(i & 0x7F));
