@@ -23,7 +23,8 @@ CChildProcess::CChildProcess(const std::vector<std::string>& args,
     const pid_t parent = getpid();
     m_pid = fork();
     if (m_pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // SIGTERM lets a JACK server take itself out of the shared registry.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (getppid() != parent)
             _exit(127);
         const int fdNull = open("/dev/null", O_WRONLY);

@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -25,10 +24,26 @@ bool ServerAnswers(const std::string& strName) {
 
 } // namespace
 
+// JACK keeps at most eight servers in a registry shared by the machine, and
+// frees the entry of a server that died without cleaning up only when a new
+// server takes the same name. The tests therefore use a few names again and
+// again, taking the first one no running server holds.
+constexpr int SERVER_NAMES = 4;
+
 CJackServer::CJackServer(int nPeriodFrames) {
-    static int nServers = 0;
-    m_strName = "tesk-test-" + std::to_string(getpid()) + "-" + std::to_string(++nServers);
-    setenv("JACK_DEFAULT_SERVER", m_strName.c_str(), 1);
+    for (int n = 1; n <= SERVER_NAMES && !m_bRunning; ++n) {
+        m_strName = "tesk-test-" + std::to_string(n);
+        Start(nPeriodFrames);
+    }
+    if (m_bRunning)
+        setenv("JACK_DEFAULT_SERVER", m_strName.c_str(), 1);
+}
+
+void CJackServer::Start(int nPeriodFrames) {
+    if (ServerAnswers(m_strName)) {
+        m_strError = "every test server name is in use";
+        return;
+    }
     // Synchronous mode: a late client delays the cycle instead of losing
     // its MIDI events, which a loaded test machine would otherwise cause.
     m_pServer = std::make_unique<CChildProcess>(
@@ -48,7 +63,7 @@ CJackServer::CJackServer(int nPeriodFrames) {
         }
         if (m_pServer->Ended(nExitCode)) {
             m_strError = "jackd ended at once with code " + std::to_string(nExitCode) +
-                         " (is jackd2 installed?)";
+                         " (is jackd2 installed? is every test server name in use?)";
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

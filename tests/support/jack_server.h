@@ -21,6 +21,8 @@ public:
     const std::string& Name() const { return m_strName; }
 
 private:
+    void Start(int nPeriodFrames);
+
     std::string m_strName;
     std::string m_strError;
     std::unique_ptr<CChildProcess> m_pServer;
