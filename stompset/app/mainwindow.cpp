@@ -9,6 +9,13 @@
 #include <QHeaderView>
 #include <QSettings>
 
+namespace {
+
+// The state at the last exit, restored at the next start.
+const QString lastEditedEffectsList = QStringLiteral("lastEditedEffects.lst");
+
+} // namespace
+
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent), ui(new Ui::MainWindow), programName(QStringLiteral("Stompset")),
       programVersion(QStringLiteral("1.1.1")), blockSize(4096), imageSizePx(0x2C7000),
@@ -32,9 +39,7 @@ MainWindow::MainWindow(QWidget* parent)
     QSettings settings(AppSettings::fileName, QSettings::IniFormat);
     settings.beginGroup(AppSettings::groupOptions);
 
-    ui->actionRussian->setChecked(false);
-    ui->actionEnglish->setChecked(false);
-    ui->retranslateUi(this);
+    chooseStartLanguage(settings);
 
     ui->lbl_fillingPercent->setText(QStringLiteral("0%"));
     ui->lbl_nuberSelectedEffects->setText(QStringLiteral("0"));
@@ -56,6 +61,8 @@ MainWindow::MainWindow(QWidget* parent)
         "#000000;font-size: 10pt;;}"));
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // One line per effect: a wrapped description made a row many lines tall.
+    table->setWordWrap(false);
 
     applyColumnOptions();
 
@@ -66,8 +73,12 @@ MainWindow::MainWindow(QWidget* parent)
     loadEffectCatalog();
     loadDrumSamples();
 
-    if (AppSettings::readIndex(settings, AppSettings::keyStartEffectsListIndex, 0, 1, 1) == 1)
-        resetEffectsList();
+    if (AppSettings::readIndex(settings, AppSettings::keyStartEffectsListIndex, 0, 1, 1) == 1) {
+        if (QFile::exists(lastEditedEffectsList))
+            loadEffectsList(lastEditedEffectsList);
+        else
+            resetEffectsList();
+    }
 
     recalcUsage();
 
@@ -76,7 +87,9 @@ MainWindow::MainWindow(QWidget* parent)
         settings.value(AppSettings::keyWriteDrumSamples, true).toBool());
 
     ui->checkBox_writeDrumSamples->setEnabled(isModelWithDrums());
-    applyCapacityRule();
+    // The counts above were made for the list's model; bass variants count
+    // differently on the model chosen now, so count again before the gauge.
+    recalcUsage();
 
     ui->progressBar_FlashFilling->setStyleSheet(progressStyleNormal);
     ui->progressBar_FlashFilling->setMaximum(usage.capacityBlocks);
@@ -87,6 +100,7 @@ MainWindow::MainWindow(QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
+    saveEffectsList(lastEditedEffectsList);
     delete ui;
 }
 

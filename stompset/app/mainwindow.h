@@ -11,6 +11,7 @@
 #include <QVector>
 
 class QCheckBox;
+class QSettings;
 class QTableWidgetItem;
 class QTranslator;
 
@@ -87,9 +88,13 @@ public:
     void applyCapacityRule();
     void updateGauge();
 
-    // Settings and effect lists.
+    // Settings, effect lists and languages.
     void applyColumnOptions();
     void resetEffectsList();
+    QString askEffectsListFileName(int mode);
+    void loadEffectsList(const QString& fileName);
+    void saveEffectsList(const QString& fileName);
+    void switchLanguage(const QString& locale);
 
 private slots:
     void on_checkBox_PX_10_stateChanged(int);
@@ -117,9 +122,18 @@ private slots:
     void on_btn_selectAllEffects_clicked();
     void on_btn_unselectAllEffects_clicked();
     void tbl_Effects_spacePressed();
+    void slot_options_changed();
     void on_checkBox_CanFitEffects_stateChanged(int);
+    void on_actionOpen_triggered();
+    void on_actionSave_triggered();
+    void on_actionNew_triggered();
+    void on_actionOptions_triggered();
     void on_comboBox_selectStompBox_activated(int);
+    void on_actionDonate_triggered();
+    void on_actionAbout_triggered();
     void on_actionExit_triggered();
+    void on_actionRussian_triggered();
+    void on_actionEnglish_triggered();
     void on_checkBox_writeDrumSamples_stateChanged(int);
 
 private:
@@ -132,4 +146,6 @@ private:
     void showError(const QString& text);
     void showInfo(const QString& text);
     void showFitWarning();
+    void chooseStartLanguage(const QSettings& settings);
+    void useLanguage(bool russian);
 };

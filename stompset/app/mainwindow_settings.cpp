@@ -1,6 +1,9 @@
 #include "mainwindow.h"
 
+#include "about.h"
 #include "app_settings.h"
+#include "donate.h"
+#include "options.h"
 #include "ui_mainwindow.h"
 
 #include <QSettings>
@@ -35,17 +38,25 @@ void MainWindow::applyColumnOptions() {
     }
 }
 
-void MainWindow::resetEffectsList() {
-    {
-        QSettings settings(AppSettings::fileName, QSettings::IniFormat);
-        settings.beginGroup(AppSettings::groupOptions);
-        ui->comboBox_selectStompBox->setCurrentIndex(AppSettings::startModelIndex(settings));
-        settings.endGroup();
-    }
-    setModelFilterBoxes(true);
-    setTypeFilterBoxes(true);
-    ui->checkBox_CanFitEffects->setChecked(false);
-    usage.clearCounters();
-    for (EffectRecord& record : effects)
-        record.selected = false;
+void MainWindow::on_actionOptions_triggered() {
+    Options options(nullptr);
+    connect(&options, &Options::optionsChanged, this, &MainWindow::slot_options_changed);
+    options.setModal(true);
+    options.exec();
+}
+
+void MainWindow::slot_options_changed() {
+    applyColumnOptions();
+}
+
+void MainWindow::on_actionDonate_triggered() {
+    Donate donate(nullptr);
+    donate.setModal(true);
+    donate.exec();
+}
+
+void MainWindow::on_actionAbout_triggered() {
+    About about(nullptr);
+    about.setModal(true);
+    about.exec();
 }

@@ -39,3 +39,18 @@ convert "${base[@]}" -fill '#8B5A2B' -draw 'roundrectangle 8,22 92,86 8,8' \
 # About: a circled "i".
 convert "${base[@]}" -fill '#3399CC' -draw 'circle 50,50 50,6' -stroke none -fill white \
     -draw 'circle 50,28 50,21' -draw 'rectangle 43,40 57,78' icons8-about-100.png
+
+# Payment buttons of the donation dialog: simple pictures of our own.
+# Wallet service: a yellow coin with a ruble-like bar.
+convert -size 96x96 xc:none -fill '#FFCC00' -stroke '#B38F00' -strokewidth 5 \
+    -draw 'circle 48,48 48,6' -stroke '#B38F00' -strokewidth 9 -draw 'line 40,24 40,74' \
+    -draw 'line 40,28 58,28' -draw 'line 58,28 58,48' -draw 'line 40,48 58,48' \
+    -draw 'line 28,60 56,60' yandexmoney.png
+# Bank card: a card with a chip and a stripe.
+convert -size 96x96 xc:none -fill '#2F4F6F' -draw 'roundrectangle 4,18 91,77 8,8' \
+    -fill '#F2C75C' -draw 'roundrectangle 14,34 34,50 3,3' -fill '#B0C4DE' \
+    -draw 'rectangle 14,60 80,66' mastercard.png
+# Online payment: a blue speech bubble with a white arrow.
+convert -size 96x96 xc:none -fill '#1F5FAF' -draw 'roundrectangle 6,10 89,70 14,14' \
+    -draw 'polygon 24,66 44,66 22,88' -stroke white -strokewidth 8 -fill none \
+    -draw 'line 28,40 64,40' -draw 'polyline 52,28 66,40 52,52' paypal.png

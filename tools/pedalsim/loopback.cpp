@@ -78,6 +78,11 @@ size_t CLoopback::CountReceived(HostCommand command) {
     return nCount;
 }
 
+bool CLoopback::HasReplyDueBy(std::chrono::steady_clock::time_point deadline) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_bDelivering || (!m_pending.empty() && m_pending.begin()->first <= deadline);
+}
+
 bool CLoopback::Send(const uint8_t* pData, size_t nLength) {
     if (m_bSendRefused)
         return false;
@@ -113,11 +118,13 @@ void CLoopback::DeliveryThread() {
             due.push_back(std::move(m_pending.begin()->second));
             m_pending.erase(m_pending.begin());
         }
+        m_bDelivering = true;
         lock.unlock();
         for (std::vector<uint8_t>& message : due)
             m_midiIn.Push(std::move(message));
         if (m_poll)
             m_poll();
         lock.lock();
+        m_bDelivering = false;
     }
 }

@@ -25,7 +25,6 @@ public:
     const std::vector<uint8_t>* Front() override;
     void PopFront() override;
 
-    bool IsOpen() const { return m_bOpen; }
     // A message from the pedal; kept only while the port is open.
     void Push(std::vector<uint8_t> message);
 
@@ -42,8 +41,6 @@ public:
     bool Open(int nDevice) override;
     bool Close() override;
     bool SendLong(const uint8_t* pData, size_t nLength) override;
-
-    bool IsOpen() const { return m_bOpen; }
 
 private:
     CLoopback& m_loopback;
@@ -70,6 +67,9 @@ public:
     void SetSendRefused(bool bRefused) { m_bSendRefused = bRefused; }
     // How many messages of that kind the pedal has received so far.
     size_t CountReceived(HostCommand command);
+    // True while a reply due by that time has not yet been polled: a wait
+    // that ends before then has not seen a lost reply, only a slow machine.
+    bool HasReplyDueBy(std::chrono::steady_clock::time_point deadline);
 
 private:
     friend class CLoopbackMidiOut;
@@ -89,5 +89,6 @@ private:
     std::condition_variable m_cond;
     std::multimap<Clock::time_point, std::vector<uint8_t>> m_pending;
     bool m_bStop = false;
+    bool m_bDelivering = false;
     std::thread m_thread;
 };

@@ -8,16 +8,6 @@
 
 namespace {
 
-std::vector<uint8_t> MakerMessage(uint8_t nModel, uint8_t nCode) {
-    return {SYSEX_START, MANUFACTURER_ID, 0x00, nModel, nCode};
-}
-
-void Append7(std::vector<uint8_t>& message, uint32_t nValue, int nBytes) {
-    size_t nAt = message.size();
-    message.resize(nAt + nBytes);
-    Split7(nValue, message.data() + nAt, nBytes);
-}
-
 bool InFlash(uint32_t nAddress, uint32_t nSize) {
     return nAddress <= SIM_FLASH_SIZE && nSize <= SIM_FLASH_SIZE - nAddress;
 }
@@ -89,7 +79,7 @@ void CPedalSimulator::LoadFlash(uint32_t nAddress, const uint8_t* pData, size_t 
 }
 
 std::vector<uint8_t> CPedalSimulator::MakeRequest(uint8_t nCode) const {
-    std::vector<uint8_t> message = MakerMessage(m_nModel, nCode);
+    std::vector<uint8_t> message = MakeMakerHeader(m_nModel, nCode);
     message.push_back(SYSEX_END);
     return message;
 }
@@ -170,7 +160,7 @@ uint8_t CPedalSimulator::WriteBlock(const CHostMessage& message) {
 
 std::vector<uint8_t> CPedalSimulator::Status(uint8_t nStatus, const CSimFault* pFault) const {
     std::vector<uint8_t> message =
-        MakerMessage(pFault && pFault->modelByte ? *pFault->modelByte : m_nModel, RPL_STATUS);
+        MakeMakerHeader(pFault && pFault->modelByte ? *pFault->modelByte : m_nModel, RPL_STATUS);
     message.push_back(nStatus);
     message.push_back(SYSEX_END);
     return message;
@@ -178,7 +168,7 @@ std::vector<uint8_t> CPedalSimulator::Status(uint8_t nStatus, const CSimFault* p
 
 std::vector<uint8_t> CPedalSimulator::Ok(const CSimFault* pFault) const {
     std::vector<uint8_t> message =
-        MakerMessage(pFault && pFault->modelByte ? *pFault->modelByte : m_nModel, RPL_OK);
+        MakeMakerHeader(pFault && pFault->modelByte ? *pFault->modelByte : m_nModel, RPL_OK);
     message.push_back(SYSEX_END);
     return message;
 }
@@ -204,16 +194,16 @@ std::vector<uint8_t> CPedalSimulator::IdentityReply() const {
 std::vector<uint8_t> CPedalSimulator::ReadData(uint32_t nAddress, uint32_t nCount,
                                                const CSimFault* pFault) {
     std::vector<uint8_t> message =
-        MakerMessage(pFault && pFault->modelByte ? *pFault->modelByte : m_nModel, RPL_READ_DATA);
+        MakeMakerHeader(pFault && pFault->modelByte ? *pFault->modelByte : m_nModel, RPL_READ_DATA);
     message.push_back(READ_DATA_MARK);
     message.push_back(CMD_READ);
     message.push_back(0x00);
     message.push_back(0x00);
-    Append7(message, nCount, 2);
+    AppendSplit7(message, nCount, 2);
     size_t nAt = message.size();
     message.resize(nAt + Packed7Size(nCount));
     Pack7(&m_flash[nAddress], nCount, message.data() + nAt);
-    Append7(message, UpdateCrc32(&m_flash[nAddress], nCount), 5);
+    AppendSplit7(message, UpdateCrc32(&m_flash[nAddress], nCount), 5);
     message.push_back(SYSEX_END);
     return message;
 }

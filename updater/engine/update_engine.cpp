@@ -134,9 +134,9 @@ void CUpdateEngine::UpdateThreadProc() {
         EnableControls();
         return;
     }
-    m_view.SetStatusText(std::string());
     if (nStatus == STATUS_ABORTED)
         return;
+    m_view.SetStatusText(std::string());
     if (nStatus == STATUS_NOT_UPDATE_MODE) {
         WriteTestLog(TESTLOG_UPDATE_MODE);
         ShowError(IDS_UPDATE_MODE);

@@ -37,7 +37,6 @@ public:
     void PollReplies();
 
     bool IsBusy() const { return m_busy != 0; }
-    CDeviceProtocol& Protocol() { return m_protocol; }
 
 private:
     void UpdateThreadProc();

@@ -29,14 +29,14 @@ const UpdateStep Q_TABLE[] = {
     {STEP_WRITE, 0x0A4000, 0, 139},
 };
 
-const ImageSpec PX_IMAGES[] = {
+const ImageEntry PX_IMAGES[] = {
     {136, 0x40000, true},
     {129, 0xB0000, false},
     {137, 0x2C7000, false},
     {133, 0x3000, false},
 };
 
-const ImageSpec Q_IMAGES[] = {
+const ImageEntry Q_IMAGES[] = {
     {142, 0x23000, true},   {129, 0x70D98, true}, {139, 0x1000, false},
     {136, 0x315000, false}, {133, 0x4000, false},
 };
@@ -139,7 +139,7 @@ const BuildConfig* FindBuildConfig(const std::string& strName) {
     return nullptr;
 }
 
-const ImageSpec* FindImageSpec(const BuildConfig& config, int nId) {
+const ImageEntry* FindImageEntry(const BuildConfig& config, int nId) {
     for (int i = 0; i < config.nImages; ++i) {
         if (config.pImages[i].nId == nId)
             return &config.pImages[i];

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-// The seven updater programs. One program is compiled per build; it picks its
-// configuration with GetBuildConfig(UpdaterBuild::X), X coming from a compile
-// definition of that program's target.
+// The seven updater programs. One program is compiled per build: its target
+// defines TESK_UPDATER_BUILD as one of these names (Px30 ... Q1P) and the
+// program takes CurrentBuildConfig().
 enum class UpdaterBuild { Px30, Px20, Px10, Q2, Q2P, Q1, Q1P };
 constexpr int UPDATER_BUILD_COUNT = 7;
 
@@ -23,7 +23,7 @@ struct UpdateStep {
     int32_t nResourceId;
 };
 
-struct ImageSpec {
+struct ImageEntry {
     int nId;
     uint32_t nSize;
     // The same bytes in every build of the family.
@@ -51,7 +51,7 @@ struct BuildConfig {
     uint8_t acceptedIds[2];
     const UpdateStep* pSteps;
     int nSteps;
-    const ImageSpec* pImages;
+    const ImageEntry* pImages;
     int nImages;
     uint32_t nWriteBlock;
     // Failures of one block tolerated before the update gives up.
@@ -71,5 +71,11 @@ struct BuildConfig {
 const BuildConfig& GetBuildConfig(UpdaterBuild build);
 // By model name ("PX-30", "Q1P"); null when there is no such build.
 const BuildConfig* FindBuildConfig(const std::string& strName);
-const ImageSpec* FindImageSpec(const BuildConfig& config, int nId);
+const ImageEntry* FindImageEntry(const BuildConfig& config, int nId);
 bool IsAcceptedModel(const BuildConfig& config, uint8_t nModel);
+
+#ifdef TESK_UPDATER_BUILD
+inline const BuildConfig& CurrentBuildConfig() {
+    return GetBuildConfig(UpdaterBuild::TESK_UPDATER_BUILD);
+}
+#endif

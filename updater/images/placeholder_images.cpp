@@ -12,21 +12,21 @@ uint32_t HashName(const char* psz, uint32_t nHash) {
 
 } // namespace
 
-std::vector<uint8_t> MakePlaceholderImage(const BuildConfig& config, const ImageSpec& spec) {
+std::vector<uint8_t> MakePlaceholderImage(const BuildConfig& config, const ImageEntry& entry) {
     const char* pszSeed =
-        spec.bFamilyWide ? (config.family == BuildFamily::Px ? "PX" : "Q") : config.pszName;
+        entry.bFamilyWide ? (config.family == BuildFamily::Px ? "PX" : "Q") : config.pszName;
     // xorshift never leaves 0, so the seed is made odd.
     uint32_t nState =
-        (HashName(pszSeed, 2166136261u) ^ (static_cast<uint32_t>(spec.nId) << 16)) | 1;
-    std::vector<uint8_t> image(spec.nSize);
+        (HashName(pszSeed, 2166136261u) ^ (static_cast<uint32_t>(entry.nId) << 16)) | 1;
+    std::vector<uint8_t> image(entry.nSize);
     for (uint8_t& b : image) {
         nState ^= nState << 13;
         nState ^= nState >> 17;
         nState ^= nState << 5;
         b = static_cast<uint8_t>(nState >> 24);
     }
-    if (config.family == BuildFamily::Q && spec.nId == BOOT_IMAGE_ID &&
-        spec.nSize == BOOT_VERSION_OFFSET + BOOT_VERSION_SIZE)
+    if (config.family == BuildFamily::Q && entry.nId == BOOT_IMAGE_ID &&
+        entry.nSize == BOOT_VERSION_OFFSET + BOOT_VERSION_SIZE)
         std::memcpy(image.data() + BOOT_VERSION_OFFSET, "1.00", BOOT_VERSION_SIZE);
     return image;
 }

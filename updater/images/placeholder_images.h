@@ -10,7 +10,7 @@
 // Stand-ins for the maker's firmware: deterministic bytes of the exact sizes,
 // shared across a family where the real images are. The Q boot image ends in
 // the version "1.00" that the boot-region check compares.
-std::vector<uint8_t> MakePlaceholderImage(const BuildConfig& config, const ImageSpec& spec);
+std::vector<uint8_t> MakePlaceholderImage(const BuildConfig& config, const ImageEntry& entry);
 
 // Every image of one build, generated once.
 class CPlaceholderImages : public IImageSource {

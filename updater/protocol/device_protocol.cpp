@@ -108,6 +108,7 @@ void CDeviceProtocol::DispatchMaker(const std::vector<uint8_t>& message) {
     case RPL_OK:
         SignalReply(STATUS_OK);
         break;
+    // The pedal's own requests.
     case 0x01:
     case 0x04:
     case 0x05:

@@ -12,6 +12,12 @@ uint32_t Join7(const uint8_t* pIn, int nBytes) {
     return nValue;
 }
 
+void AppendSplit7(std::vector<uint8_t>& message, uint32_t nValue, int nBytes) {
+    size_t nAt = message.size();
+    message.resize(nAt + nBytes);
+    Split7(nValue, message.data() + nAt, nBytes);
+}
+
 size_t Packed7Size(size_t nData) {
     return nData + (nData + 6) / 7;
 }

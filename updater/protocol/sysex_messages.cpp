@@ -7,23 +7,17 @@
 
 namespace {
 
-std::vector<uint8_t> MakerHeader(uint8_t nModel, uint8_t nCode) {
-    return {SYSEX_START, MANUFACTURER_ID, 0x00, nModel, nCode};
-}
-
-void Append7(std::vector<uint8_t>& message, uint32_t nValue, int nBytes) {
-    size_t nAt = message.size();
-    message.resize(nAt + nBytes);
-    Split7(nValue, message.data() + nAt, nBytes);
-}
-
 std::vector<uint8_t> MakeShort(uint8_t nModel, uint8_t nCode) {
-    std::vector<uint8_t> message = MakerHeader(nModel, nCode);
+    std::vector<uint8_t> message = MakeMakerHeader(nModel, nCode);
     message.push_back(SYSEX_END);
     return message;
 }
 
 } // namespace
+
+std::vector<uint8_t> MakeMakerHeader(uint8_t nModel, uint8_t nCode) {
+    return {SYSEX_START, MANUFACTURER_ID, 0x00, nModel, nCode};
+}
 
 std::vector<uint8_t> MakeIdentityRequest() {
     return {SYSEX_START,         UNIVERSAL_NON_REAL_TIME, 0x00,
@@ -49,7 +43,7 @@ std::vector<uint8_t> MakeIdentityReply(uint8_t nModel) {
 }
 
 std::vector<uint8_t> MakeAck(uint8_t nModel, uint8_t nStatus) {
-    std::vector<uint8_t> message = MakerHeader(nModel, CMD_ACK);
+    std::vector<uint8_t> message = MakeMakerHeader(nModel, CMD_ACK);
     message.push_back(nStatus);
     message.push_back(SYSEX_END);
     return message;
@@ -62,14 +56,14 @@ std::vector<uint8_t> MakeBeginUpdate(uint8_t nModel) {
 std::vector<uint8_t> MakeWrite(uint8_t nModel, uint32_t nAddress, const uint8_t* pData,
                                size_t nLength) {
     assert(nLength <= MAX_WRITE_LENGTH);
-    std::vector<uint8_t> message = MakerHeader(nModel, CMD_WRITE);
+    std::vector<uint8_t> message = MakeMakerHeader(nModel, CMD_WRITE);
     message.reserve(WRITE_OVERHEAD + Packed7Size(nLength));
-    Append7(message, nAddress, 5);
-    Append7(message, static_cast<uint32_t>(nLength), 2);
+    AppendSplit7(message, nAddress, 5);
+    AppendSplit7(message, static_cast<uint32_t>(nLength), 2);
     size_t nAt = message.size();
     message.resize(nAt + Packed7Size(nLength));
     Pack7(pData, nLength, message.data() + nAt);
-    Append7(message, UpdateCrc32(pData, nLength), 5);
+    AppendSplit7(message, UpdateCrc32(pData, nLength), 5);
     message.push_back(SYSEX_END);
     return message;
 }
@@ -79,18 +73,18 @@ std::vector<uint8_t> MakeEndUpdate(uint8_t nModel) {
 }
 
 std::vector<uint8_t> MakeErase(uint8_t nModel, uint32_t nAddress, uint32_t nSize) {
-    std::vector<uint8_t> message = MakerHeader(nModel, CMD_ERASE);
-    Append7(message, nAddress, 5);
-    Append7(message, nSize, 5);
+    std::vector<uint8_t> message = MakeMakerHeader(nModel, CMD_ERASE);
+    AppendSplit7(message, nAddress, 5);
+    AppendSplit7(message, nSize, 5);
     message.push_back(SYSEX_END);
     return message;
 }
 
 std::vector<uint8_t> MakeRead(uint8_t nModel, uint32_t nAddress, uint32_t nCount) {
-    std::vector<uint8_t> message = MakerHeader(nModel, CMD_READ);
+    std::vector<uint8_t> message = MakeMakerHeader(nModel, CMD_READ);
     message.push_back(0x00);
-    Append7(message, nAddress, 5);
-    Append7(message, nCount, 5);
+    AppendSplit7(message, nAddress, 5);
+    AppendSplit7(message, nCount, 5);
     message.push_back(SYSEX_END);
     return message;
 }

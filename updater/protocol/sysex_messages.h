@@ -38,6 +38,9 @@ constexpr int STATUS_ABORTED = 255;
 constexpr size_t MAX_WRITE_LENGTH = 16383;
 constexpr size_t WRITE_OVERHEAD = 18;
 
+// F0 7D 00 model code: the start of every maker message.
+std::vector<uint8_t> MakeMakerHeader(uint8_t nModel, uint8_t nCode);
+
 std::vector<uint8_t> MakeIdentityRequest();
 // nModel: the model id of the device last identified (0 before any).
 std::vector<uint8_t> MakeIdentityReply(uint8_t nModel);

@@ -69,7 +69,16 @@ bool CTestClock::Wait(CAutoResetEvent& event, int nMilliseconds) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_calls.push_back("wait " + std::to_string(nMilliseconds));
     }
-    return CClock::Wait(event, nMilliseconds);
+    const auto deadline =
+        std::chrono::steady_clock::now() +
+        std::chrono::microseconds(static_cast<int64_t>(nMilliseconds * 1000.0 * m_dFactor));
+    if (CClock::Wait(event, nMilliseconds))
+        return true;
+    while (m_replyDueBy && m_replyDueBy(deadline)) {
+        if (event.WaitFor(std::chrono::milliseconds(1)))
+            return true;
+    }
+    return event.WaitFor(std::chrono::microseconds(0));
 }
 
 void CTestClock::Sleep(int nMilliseconds) {
@@ -116,6 +125,9 @@ CEngineRig::CEngineRig(UpdaterBuild build, double dFactor, uint8_t nModel,
       m_engine(m_build, m_view, m_loopback.MidiIn(), m_loopback.MidiOut(), m_images, m_clock,
                CTestLog(m_strLogPath)) {
     std::ofstream{m_strLogPath};
+    m_clock.m_replyDueBy = [this](std::chrono::steady_clock::time_point deadline) {
+        return m_loopback.HasReplyDueBy(deadline);
+    };
 }
 
 CEngineRig::~CEngineRig() {

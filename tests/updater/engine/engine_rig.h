@@ -45,17 +45,21 @@ public:
 };
 
 // Records every wait and sleep of the worker ("wait 30000", "sleep 100").
+// A wait times out only when no reply is due by its deadline, so a loaded
+// machine slows the tests down but never adds a time-out.
 class CTestClock : public CClock {
 public:
-    explicit CTestClock(double dFactor) : CClock(dFactor) {}
+    explicit CTestClock(double dFactor) : CClock(dFactor), m_dFactor(dFactor) {}
     bool Wait(CAutoResetEvent& event, int nMilliseconds) override;
     void Sleep(int nMilliseconds) override;
     std::vector<std::string> Calls() const;
 
     // Run on the worker before each sleep; set before the update starts.
     std::function<void(int)> m_onSleep;
+    std::function<bool(std::chrono::steady_clock::time_point)> m_replyDueBy;
 
 private:
+    double m_dFactor;
     mutable std::mutex m_mutex;
     std::vector<std::string> m_calls;
 };

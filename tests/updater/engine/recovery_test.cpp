@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 // Faults the engine rides out: the update still completes and the flash holds
 // every image.
 namespace {
@@ -60,45 +62,64 @@ TEST(Recovery, EraseSucceedsAfterSixErrorReplies) {
     EXPECT_EQ(Count(rig.m_clock.Calls(), "sleep 100"), 6u);
 }
 
-TEST(Recovery, CrcErrorResendsTheSameBlockAndLogsEachReply) {
-    CEngineRig rig(UpdaterBuild::Px30, FACTOR);
-    CSimFault crc = WriteFault(PX_BLOCK, 0, 3);
-    crc.status = STATUS_CRC_ERROR;
-    rig.m_sim.AddFault(crc);
+namespace {
+
+struct ResendCase {
+    const char* pszName;
+    UpdaterBuild build;
+    uint32_t nAddress;
+    std::function<void(CSimFault&)> fault;
+    // Sends of the block in all.
+    size_t nSends;
+    Strings logLines;
+};
+
+const ResendCase RESENDS[] = {
+    {"CrcErrorsLoggedEach", UpdaterBuild::Px30, PX_BLOCK,
+     [](CSimFault& f) {
+         f.status = STATUS_CRC_ERROR;
+         f.nTimes = 3;
+     },
+     4, Strings(3, "(CRC)Transfer error occurred.")},
+    {"FlashWriteErrorPx", UpdaterBuild::Px20, PX_BLOCK,
+     [](CSimFault& f) { f.status = STATUS_FLASH_WRITE_ERROR; }, 2,
+     Strings{"(Flash Write)Transfer error occurred."}},
+    {"FlashWriteErrorQ", UpdaterBuild::Q2P, Q_BLOCK,
+     [](CSimFault& f) { f.status = STATUS_FLASH_WRITE_ERROR; }, 2, Strings{}},
+    {"ReplyForAnotherModel", UpdaterBuild::Q1, Q_BLOCK, [](CSimFault& f) { f.modelByte = 0x33; }, 2,
+     Strings{}},
+    {"LateReply", UpdaterBuild::Px10, PX_BLOCK,
+     [](CSimFault& f) { f.delay = std::chrono::milliseconds(200); }, 2, Strings{}},
+};
+
+class Resend : public ::testing::TestWithParam<ResendCase> {};
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Recovery, Resend, ::testing::ValuesIn(RESENDS),
+                         [](const auto& info) { return std::string(info.param.pszName); });
+
+// Each failed send of a block is followed by a 100 ms pause and the same bytes
+// to the same address.
+TEST_P(Resend, SendsTheSameBlockAgain) {
+    const ResendCase& c = GetParam();
+    CEngineRig rig(c.build, FACTOR);
+    CSimFault fault = WriteFault(c.nAddress, 0, 1);
+    c.fault(fault);
+    rig.m_sim.AddFault(fault);
     rig.Execute();
     rig.Finish();
     ExpectCompleted(rig);
-    EXPECT_EQ(rig.LogLines(), Strings(3, "(CRC)Transfer error occurred."));
-    std::vector<CHostMessage> sends = WritesAt(rig, PX_BLOCK);
-    ASSERT_EQ(sends.size(), 4u);
+    EXPECT_EQ(rig.LogLines(), c.logLines);
+    std::vector<CHostMessage> sends = WritesAt(rig, c.nAddress);
+    ASSERT_EQ(sends.size(), c.nSends);
     for (const CHostMessage& m : sends)
         EXPECT_EQ(m.bytes, sends[0].bytes);
-    // Each error reply is followed by a 100 ms pause before the resend.
     Strings calls = rig.m_clock.Calls();
     auto firstSleep = std::find(calls.begin(), calls.end(), "sleep 100");
     ASSERT_NE(firstSleep, calls.end());
     EXPECT_EQ(*(firstSleep - 1), "wait 1000");
-    EXPECT_EQ(Count(calls, "sleep 100"), 3u);
-}
-
-TEST(Recovery, FlashWriteErrorIsLoggedInPxAndNotInQ) {
-    CEngineRig px(UpdaterBuild::Px20, FACTOR);
-    CSimFault flash = WriteFault(PX_BLOCK, 0, 1);
-    flash.status = STATUS_FLASH_WRITE_ERROR;
-    px.m_sim.AddFault(flash);
-    px.Execute();
-    px.Finish();
-    ExpectCompleted(px);
-    EXPECT_EQ(px.LogLines(), Strings{"(Flash Write)Transfer error occurred."});
-
-    CEngineRig q(UpdaterBuild::Q2P, FACTOR);
-    flash.nAddress = Q_BLOCK;
-    q.m_sim.AddFault(flash);
-    q.Execute();
-    q.Finish();
-    ExpectCompleted(q);
-    EXPECT_TRUE(q.LogLines().empty());
-    EXPECT_EQ(WritesAt(q, Q_BLOCK).size(), 2u);
+    EXPECT_EQ(Count(calls, "sleep 100"), c.nSends - 1);
 }
 
 // Time-outs and error replies share one count, cleared by each good block.
@@ -135,28 +156,6 @@ TEST(Recovery, SeventhFailureOfMixedKindsEndsTheUpdate) {
     expected.push_back("(Write)Time Out Error.");
     EXPECT_EQ(rig.LogLines(), expected);
     EXPECT_EQ(Trace(rig), "I B E*2 W*8");
-}
-
-TEST(Recovery, ReplyForAnotherModelIsIgnoredAndTheBlockResent) {
-    CEngineRig rig(UpdaterBuild::Q1, FACTOR);
-    CSimFault other = WriteFault(Q_BLOCK, 0, 1);
-    other.modelByte = 0x33;
-    rig.m_sim.AddFault(other);
-    rig.Execute();
-    rig.Finish();
-    ExpectCompleted(rig);
-    EXPECT_EQ(WritesAt(rig, Q_BLOCK).size(), 2u);
-}
-
-TEST(Recovery, LateReplyIsTakenByALaterWait) {
-    CEngineRig rig(UpdaterBuild::Px10, FACTOR);
-    CSimFault late = WriteFault(PX_BLOCK, 0, 1);
-    late.delay = std::chrono::milliseconds(30);
-    rig.m_sim.AddFault(late);
-    rig.Execute();
-    rig.Finish();
-    ExpectCompleted(rig);
-    EXPECT_EQ(WritesAt(rig, PX_BLOCK).size(), 2u);
 }
 
 TEST(Recovery, DeviceRequestsDuringTheUpdateAreAnswered) {

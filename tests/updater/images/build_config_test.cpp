@@ -68,9 +68,11 @@ TEST(BuildTable, TitlesIdsAndConstants) {
         EXPECT_EQ(c.bBootRegionCheck, bQ);
         EXPECT_EQ(c.nFileSystemId, bQ ? 136 : 137);
         EXPECT_EQ(c.nFileSystemSize, bQ ? 0x315000u : 0x2C7000u);
-        EXPECT_EQ(FindImageSpec(c, c.nFileSystemId)->nSize, c.nFileSystemSize);
+        EXPECT_EQ(FindImageEntry(c, c.nFileSystemId)->nSize, c.nFileSystemSize);
     }
     EXPECT_EQ(FindBuildConfig("PX-40"), nullptr);
+    // This test program is compiled as the Q1P build.
+    EXPECT_EQ(&CurrentBuildConfig(), &GetBuildConfig(UpdaterBuild::Q1P));
 }
 
 TEST(BuildTable, StepsStayInsideTheFlashAndWriteWhatTheyErase) {
@@ -81,11 +83,11 @@ TEST(BuildTable, StepsStayInsideTheFlashAndWriteWhatTheyErase) {
             const UpdateStep& s = c.pSteps[i];
             uint32_t nSize = s.nSize;
             if (s.nKind == STEP_WRITE) {
-                const ImageSpec* pSpec = FindImageSpec(c, s.nResourceId);
-                ASSERT_NE(pSpec, nullptr);
+                const ImageEntry* pEntry = FindImageEntry(c, s.nResourceId);
+                ASSERT_NE(pEntry, nullptr);
                 if (nSize == 0)
-                    nSize = pSpec->nSize;
-                EXPECT_EQ(nSize, pSpec->nSize);
+                    nSize = pEntry->nSize;
+                EXPECT_EQ(nSize, pEntry->nSize);
             }
             EXPECT_LE(s.nAddress + nSize, 0x400000u);
         }

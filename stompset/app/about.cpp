@@ -1,0 +1,27 @@
+#include "about.h"
+
+#include "contact_addresses.h"
+#include "dialog_flags.h"
+#include "ui_about.h"
+
+#include <QUrl>
+
+About::About(QWidget* parent)
+    : QDialog(parent), ui(new Ui::About), programName(QStringLiteral("Stompset")),
+      programVersion(QStringLiteral("1.1.1")), mailAddress(ContactAddresses::mailAddress),
+      siteUrl(ContactAddresses::siteUrl) {
+    ui->setupUi(this);
+    setFixedDialogFlags(this);
+    ui->lbl_programName->setText(programName);
+    ui->lbl_version->setText(programVersion);
+    ui->lbl_site->setOpenExternalLinks(true);
+    ui->lbl_site->setText(QStringLiteral("<a href=\"") + siteUrl + QStringLiteral("\">") +
+                          QUrl(siteUrl).host() + QStringLiteral("</a>"));
+    ui->lbl_mail->setOpenExternalLinks(true);
+    ui->lbl_mail->setText(QStringLiteral("<a href='mailto:") + mailAddress + QStringLiteral("'>") +
+                          mailAddress + QStringLiteral("</a>"));
+}
+
+About::~About() {
+    delete ui;
+}

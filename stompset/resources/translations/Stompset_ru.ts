@@ -1,0 +1,273 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU">
+<context>
+    <name>About</name>
+    <message>
+        <source>About</source>
+        <translation>О программе</translation>
+    </message>
+    <message>
+        <source>Email:</source>
+        <translation>Электронная почта:</translation>
+    </message>
+    <message>
+        <source>SIte:</source>
+        <translation>Сайт:</translation>
+    </message>
+    <message>
+        <source>This program allows to manage effects list in TESK PX-10, PX-20, PX-30, Q1, Q1P, Q2 and Q2P</source>
+        <translation>Эта программа позволяет управлять списком эффектов в педалях TESK PX-10, PX-20 PX-30, Q1, Q1P, Q2 и Q2P</translation>
+    </message>
+    <message>
+        <source>Version:</source>
+        <translation>Версия:</translation>
+    </message>
+</context>
+<context>
+    <name>Donate</name>
+    <message>
+        <source>Bank Card</source>
+        <translation>Банковская карта</translation>
+    </message>
+    <message>
+        <source>Donate</source>
+        <translation>Поблагодарить</translation>
+    </message>
+    <message>
+        <source>PayPal</source>
+        <translation>PayPal</translation>
+    </message>
+    <message>
+        <source>Yandex.Money</source>
+        <translation>Яндекс.Деньги</translation>
+    </message>
+    <message>
+        <source>You can thank the author of the program</source>
+        <translation>Вы можете поблагодарить автора программы</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>About</source>
+        <translation>О программе</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>Все</translation>
+    </message>
+    <message>
+        <source>Any of the effects can fit</source>
+        <translation>Любой из эффектов поместится в памяти педали</translation>
+    </message>
+    <message>
+        <source>Buffer effect typy open error</source>
+        <translation>Ошибка открытия буфера типа эффектов</translation>
+    </message>
+    <message>
+        <source>Buffer open error</source>
+        <translation>Ошибка открытия буфера</translation>
+    </message>
+    <message>
+        <source>Can fit only</source>
+        <translation>Которые поместятся</translation>
+    </message>
+    <message>
+        <source>Cannot open buffer_out</source>
+        <translation>Не удалось открыть буфер: bufer_out</translation>
+    </message>
+    <message>
+        <source>Cannot open file: %1</source>
+        <translation>Не удалось открыть файл: %1</translation>
+    </message>
+    <message>
+        <source>Cannot open file: CMN_BASS.TDL</source>
+        <translation>Не удалось открыть файл: CMN_BASS.TDL</translation>
+    </message>
+    <message>
+        <source>Cannot open file: CMN_DRV.TDL</source>
+        <translation>Не удалось открыть файл: CMN_DRV.TDL</translation>
+    </message>
+    <message>
+        <source>Cannot open file: Tesk_updater.exe</source>
+        <translation>Не удалось открыть файл: Tesk_updater.exe</translation>
+    </message>
+    <message>
+        <source>Cannot open file: effects_settings.csv</source>
+        <translation>Не удалось открыть файл: effects_settings.csv</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Описание</translation>
+    </message>
+    <message>
+        <source>Donate</source>
+        <translation>Поблагодарить</translation>
+    </message>
+    <message>
+        <source>Effect Types:</source>
+        <translation>Типы эффектов:</translation>
+    </message>
+    <message>
+        <source>Effects from StompBox:</source>
+        <translation>Эффекты из педалей:</translation>
+    </message>
+    <message>
+        <source>Effects:</source>
+        <translation>Эффекты:</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Выход</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>Filters</source>
+        <translation>Фильтры</translation>
+    </message>
+    <message>
+        <source>Flash Fill:</source>
+        <translation>Заполнение памяти:</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Помощь</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Информация</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Язык</translation>
+    </message>
+    <message>
+        <source>Memory size is exceeded</source>
+        <translation>Превышен размер памяти</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Название</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>Новый</translation>
+    </message>
+    <message>
+        <source>No selected effects</source>
+        <translation>Нет выбраееых эффектов</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Ни одной</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <comment>no</comment>
+        <translation>Ни одного</translation>
+    </message>
+    <message>
+        <source>Not one of the effects does not fit</source>
+        <translation>Ни один из эффектов не поместится в памяти педали</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Открыть</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Параметры</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Выбор</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Выбрать все</translation>
+    </message>
+    <message>
+        <source>Select StompBox:</source>
+        <translation>Выберите педаль:</translation>
+    </message>
+    <message>
+        <source>Selected:</source>
+        <translation>Выбрано:</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Настройки</translation>
+    </message>
+    <message>
+        <source>StompBox</source>
+        <translation>Педаль</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Тип</translation>
+    </message>
+    <message>
+        <source>Unselect All</source>
+        <translation>Отменить все</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Предупреждение</translation>
+    </message>
+    <message>
+        <source>Write Effects</source>
+        <translation>Записать эффекты</translation>
+    </message>
+    <message>
+        <source>Write drum samples</source>
+        <translation>Записывать ударные</translation>
+    </message>
+    <message>
+        <source>effects list (*.lst)</source>
+        <translation>список эффектов (*.lst)</translation>
+    </message>
+</context>
+<context>
+    <name>Options</name>
+    <message>
+        <source>Default StompBox:</source>
+        <translation>Педаль по умолчанию:</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Параметры</translation>
+    </message>
+    <message>
+        <source>Show columns:</source>
+        <translation>Показывать столбцы:</translation>
+    </message>
+    <message>
+        <source>Start effects list:</source>
+        <translation>Список эффектов при старте:</translation>
+    </message>
+    <message>
+        <source>clear</source>
+        <translation>пустой</translation>
+    </message>
+    <message>
+        <source>last edited</source>
+        <translation>последний отредактированный</translation>
+    </message>
+    <message>
+        <source>last selected</source>
+        <translation>последняя выбранная</translation>
+    </message>
+</context>
+</TS>
