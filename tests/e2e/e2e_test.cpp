@@ -60,6 +60,8 @@ std::string Expect(CChildProcess& process, const std::string& strPrefix,
     return std::string();
 }
 
+constexpr auto UPDATE_LIMIT = std::chrono::minutes(4);
+
 class EndToEnd : public testing::Test {
 protected:
     void SetUp() override {
@@ -94,60 +96,56 @@ protected:
         return pedals;
     }
 
+    // The caption and the preselected ports of a dialog that has come up.
+    static void ExpectDialog(CChildProcess& updater, const char* pszInstance,
+                             const char* pszCaption, const char* pszDevice) {
+        EXPECT_EQ(Expect(updater, "instance ", 20s), pszInstance);
+        EXPECT_EQ(Expect(updater, "caption: ", 5s), pszCaption);
+        EXPECT_EQ(Expect(updater, "in: ", 5s), pszDevice);
+        EXPECT_EQ(Expect(updater, "out: ", 5s), pszDevice);
+    }
+
+    // The update completes, and pedal nPedal's flash holds the program's images.
+    void ExpectUpdate(CChildProcess& updater, CChildProcess& pedals, int nPedal,
+                      const std::string& strProgram, UpdaterBuild build) {
+        const auto start = std::chrono::steady_clock::now();
+        Expect(updater, "completed", UPDATE_LIMIT);
+        std::printf(
+            "%s update over JACK: %.1f s\n", GetBuildConfig(build).pszName,
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        const std::string strFlash =
+            m_strFolder + (nPedal == 1 ? "/flash" : "/flash." + std::to_string(nPedal));
+        EXPECT_EQ(Expect(pedals,
+                         "pedal " + std::to_string(nPedal) + ": update ended, flash written to ",
+                         10s),
+                  strFlash);
+        const CProgramImages images(strProgram);
+        EXPECT_TRUE(ReadFile(strFlash) == ExpectedFlash(GetBuildConfig(build), images));
+    }
+
     std::unique_ptr<CJackServer> m_pServer;
     std::string m_strFolder;
     std::vector<std::unique_ptr<CChildProcess>> m_processes;
 };
-
-constexpr auto UPDATE_LIMIT = std::chrono::minutes(4);
 
 } // namespace
 
 TEST_F(EndToEnd, SecondCopyUpdatesTheSecondPxPedal) {
     const std::string strProgram = E2E_DIR "/e2e-updater-px30";
     CChildProcess& pedals = StartPedals("PX-30", 2);
-
     CChildProcess& first = Start({strProgram});
-    EXPECT_EQ(Expect(first, "instance ", 20s), "1");
-    EXPECT_EQ(Expect(first, "caption: ", 5s), "TESK PX-30 v2.10 Updater");
-    EXPECT_EQ(Expect(first, "in: ", 5s), "TESK PX Series");
-    EXPECT_EQ(Expect(first, "out: ", 5s), "TESK PX Series");
-
+    ExpectDialog(first, "1", "TESK PX-30 v2.10 Updater", "TESK PX Series");
     CChildProcess& second = Start({strProgram}, {"TESK_E2E_EXECUTE=1"});
-    EXPECT_EQ(Expect(second, "instance ", 20s), "2");
-    EXPECT_EQ(Expect(second, "caption: ", 5s), "TESK PX-30 v2.10 Updater (2)");
-    EXPECT_EQ(Expect(second, "in: ", 5s), "TESK PX Series (2)");
-    EXPECT_EQ(Expect(second, "out: ", 5s), "TESK PX Series (2)");
-    const auto start = std::chrono::steady_clock::now();
-    Expect(second, "completed", UPDATE_LIMIT);
-    std::printf("PX-30 update over JACK: %.1f s\n",
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    EXPECT_EQ(Expect(pedals, "pedal 2: update ended, flash written to ", 10s),
-              m_strFolder + "/flash.2");
-
-    const std::vector<uint8_t> flash = ReadFile(m_strFolder + "/flash.2");
-    const CProgramImages images(strProgram);
-    EXPECT_TRUE(flash == ExpectedFlash(GetBuildConfig(UpdaterBuild::Px30), images));
+    ExpectDialog(second, "2", "TESK PX-30 v2.10 Updater (2)", "TESK PX Series (2)");
+    ExpectUpdate(second, pedals, 2, strProgram, UpdaterBuild::Px30);
 }
 
 TEST_F(EndToEnd, QPedalIsUpdated) {
     const std::string strProgram = E2E_DIR "/e2e-updater-q2";
     CChildProcess& pedals = StartPedals("Q2", 1);
     CChildProcess& updater = Start({strProgram}, {"TESK_E2E_EXECUTE=1"});
-    EXPECT_EQ(Expect(updater, "instance ", 20s), "1");
-    EXPECT_EQ(Expect(updater, "caption: ", 5s), "Tesk Q2 System v1.30 Updater");
-    EXPECT_EQ(Expect(updater, "in: ", 5s), "TESK Q Series");
-    EXPECT_EQ(Expect(updater, "out: ", 5s), "TESK Q Series");
-    const auto start = std::chrono::steady_clock::now();
-    Expect(updater, "completed", UPDATE_LIMIT);
-    std::printf("Q2 update over JACK: %.1f s\n",
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    EXPECT_EQ(Expect(pedals, "pedal 1: update ended, flash written to ", 10s),
-              m_strFolder + "/flash");
-
-    const std::vector<uint8_t> flash = ReadFile(m_strFolder + "/flash");
-    const CProgramImages images(strProgram);
-    EXPECT_TRUE(flash == ExpectedFlash(GetBuildConfig(UpdaterBuild::Q2), images));
+    ExpectDialog(updater, "1", "Tesk Q2 System v1.30 Updater", "TESK Q Series");
+    ExpectUpdate(updater, pedals, 1, strProgram, UpdaterBuild::Q2);
 }
 
 TEST_F(EndToEnd, WrongPedalIsRefusedWithAMessage) {
