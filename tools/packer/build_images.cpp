@@ -25,9 +25,10 @@ bool BuildImages(const BuildConfig& build, std::vector<CPackImage>& images, std:
     images.clear();
     images.push_back({static_cast<uint32_t>(build.nFileSystemId), fresh.value});
     for (int i = 0; i < build.nImages; ++i) {
-        const ImageEntry& spec = build.pImages[i];
-        if (spec.nId != build.nFileSystemId)
-            images.push_back({static_cast<uint32_t>(spec.nId), MakePlaceholderImage(build, spec)});
+        const ImageEntry& entry = build.pImages[i];
+        if (entry.nId != build.nFileSystemId)
+            images.push_back(
+                {static_cast<uint32_t>(entry.nId), MakePlaceholderImage(build, entry)});
     }
     return true;
 }
