@@ -4,6 +4,7 @@
 #include <jack/midiport.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -36,12 +37,16 @@ public:
 
 private:
     static int Process(jack_nframes_t nFrames, void* pArg);
+    static void OnServerGone(void* pArg);
     void Receive(CPair& pair, int nPair, void* pBuffer);
     void Transmit(CPair& pair, void* pBuffer);
     void DeliverReceived();
 
     IVirtualPorts::Receive m_onReceive;
     jack_client_t* m_pClient = nullptr;
+    // Set from JACK's thread when the server shut down: the client must not
+    // be closed any more, which would wait for the server for ever.
+    std::atomic<bool> m_bServerGone{false};
     std::vector<CPair> m_pairs;
 
     // Shared with the JACK process thread and the delivery thread.
@@ -53,7 +58,7 @@ private:
 };
 
 CJackPorts::~CJackPorts() {
-    if (m_pClient != nullptr) {
+    if (m_pClient != nullptr && !m_bServerGone) {
         jack_deactivate(m_pClient);
         jack_client_close(m_pClient);
     }
@@ -91,6 +96,7 @@ bool CJackPorts::Open(const std::string& strClient, int nPairs, std::string& str
     }
     m_delivery = std::thread(&CJackPorts::DeliverReceived, this);
     jack_set_process_callback(m_pClient, &CJackPorts::Process, this);
+    jack_on_shutdown(m_pClient, &CJackPorts::OnServerGone, this);
     if (jack_activate(m_pClient) != 0) {
         strError = "JACK refused to activate the client";
         return false;
@@ -111,6 +117,16 @@ int CJackPorts::Process(jack_nframes_t nFrames, void* pArg) {
     // Wakes the delivery thread and every Send waiting for its message.
     pThis->m_changed.notify_all();
     return 0;
+}
+
+void CJackPorts::OnServerGone(void* pArg) {
+    auto* pThis = static_cast<CJackPorts*>(pArg);
+    pThis->m_bServerGone = true;
+    {
+        std::lock_guard<std::mutex> lock(pThis->m_mutex);
+        pThis->m_bStop = true;
+    }
+    pThis->m_changed.notify_all();
 }
 
 void CJackPorts::Receive(CPair& pair, int nPair, void* pBuffer) {
