@@ -1,0 +1,74 @@
+#include "jack_server.h"
+
+#include <jack/jack.h>
+
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+void Quiet(const char*) {}
+
+bool ServerAnswers(const std::string& strName) {
+    // A server that is still starting makes libjack complain on stderr.
+    jack_set_error_function(&Quiet);
+    jack_status_t status;
+    jack_client_t* pClient =
+        jack_client_open("probe", static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+                         &status, strName.c_str());
+    if (pClient == nullptr)
+        return false;
+    jack_client_close(pClient);
+    return true;
+}
+
+} // namespace
+
+// JACK keeps at most eight servers in a registry shared by the machine, and
+// frees the entry of a server that died without cleaning up only when a new
+// server takes the same name. The tests therefore use a few names again and
+// again, taking the first one no running server holds.
+constexpr int SERVER_NAMES = 4;
+
+CJackServer::CJackServer(int nPeriodFrames) {
+    for (int n = 1; n <= SERVER_NAMES && !m_bRunning; ++n) {
+        m_strName = "tesk-test-" + std::to_string(n);
+        Start(nPeriodFrames);
+    }
+    if (m_bRunning)
+        setenv("JACK_DEFAULT_SERVER", m_strName.c_str(), 1);
+}
+
+void CJackServer::Start(int nPeriodFrames) {
+    if (ServerAnswers(m_strName)) {
+        m_strError = "every test server name is in use";
+        return;
+    }
+    // Synchronous mode: a late client delays the cycle instead of losing
+    // its MIDI events, which a loaded test machine would otherwise cause.
+    m_pServer = std::make_unique<CChildProcess>(
+        std::vector<std::string>{"jackd", "--no-realtime", "--sync", "-n", m_strName, "-d", "dummy",
+                                 "-r", "48000", "-p", std::to_string(nPeriodFrames)},
+        std::vector<std::string>{}, false);
+    if (!m_pServer->Started()) {
+        m_strError = "jackd cannot be started";
+        return;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int nExitCode = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (ServerAnswers(m_strName)) {
+            m_bRunning = true;
+            return;
+        }
+        if (m_pServer->Ended(nExitCode)) {
+            m_strError = "jackd ended at once with code " + std::to_string(nExitCode) +
+                         " (is jackd2 installed? is every test server name in use?)";
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    m_strError = "jackd did not answer within 10 s";
+}
+
+CJackServer::~CJackServer() = default;

@@ -1,0 +1,79 @@
+#include "dxm_timer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+void Count(void* pUser) {
+    ++*static_cast<std::atomic<int>*>(pUser);
+}
+
+class CCountingTimer : public CDxMTimer {
+public:
+    ~CCountingTimer() override { Stop(); }
+    std::atomic<int> m_nTicks{0};
+
+protected:
+    void OnTimer() override { ++m_nTicks; }
+};
+
+// Waits (briefly, in real time) until the counter reaches nAtLeast.
+bool Reaches(const std::atomic<int>& nCounter, int nAtLeast) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (nCounter < nAtLeast) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(DxMTimer, CallsTheCallbackPeriodicallyUntilStopped) {
+    CDxMTimer timer;
+    std::atomic<int> nTicks{0};
+    const uint32_t nId = timer.Start(1, &Count, &nTicks);
+    EXPECT_NE(nId, 0u);
+    EXPECT_EQ(timer.TimerId(), nId);
+    ASSERT_TRUE(Reaches(nTicks, 5));
+    EXPECT_TRUE(timer.Stop());
+    EXPECT_EQ(timer.TimerId(), 0u);
+    const int nAfterStop = nTicks;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(nTicks, nAfterStop);
+}
+
+TEST(DxMTimer, PeriodIsKept) {
+    CDxMTimer timer;
+    std::atomic<int> nTicks{0};
+    const auto start = std::chrono::steady_clock::now();
+    timer.Start(20, &Count, &nTicks);
+    ASSERT_TRUE(Reaches(nTicks, 3));
+    timer.Stop();
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(60));
+}
+
+TEST(DxMTimer, StartingARunningTimerReplacesIt) {
+    CDxMTimer timer;
+    std::atomic<int> nFirst{0};
+    std::atomic<int> nSecond{0};
+    const uint32_t nFirstId = timer.Start(1, &Count, &nFirst);
+    ASSERT_TRUE(Reaches(nFirst, 1));
+    const uint32_t nSecondId = timer.Start(1, &Count, &nSecond);
+    const int nFirstFinal = nFirst;
+    EXPECT_NE(nSecondId, nFirstId);
+    ASSERT_TRUE(Reaches(nSecond, 3));
+    EXPECT_EQ(nFirst, nFirstFinal);
+}
+
+TEST(DxMTimer, WithoutCallbackTheVirtualTickRuns) {
+    CCountingTimer timer;
+    EXPECT_TRUE(timer.Stop()); // not running: nothing happens
+    timer.Start(1);
+    EXPECT_TRUE(Reaches(timer.m_nTicks, 3));
+}

@@ -1,0 +1,34 @@
+#include "build_images.h"
+
+#include "effect_list.h"
+#include "image_writer.h"
+#include "placeholder_images.h"
+
+bool BuildImages(const BuildConfig& build, std::vector<CPackImage>& images, std::string& strError) {
+    const flashfs::ImageFamily family =
+        build.family == BuildFamily::Px ? flashfs::ImageFamily::Px : flashfs::ImageFamily::Q;
+    const flashfs::Result<flashfs::Bytes> list = flashfs::encodeEffectList({}, family);
+    if (!list.ok()) {
+        strError = list.error;
+        return false;
+    }
+    const flashfs::Result<flashfs::Bytes> fresh = flashfs::writeFreshImage(family, {}, list.value);
+    if (!fresh.ok()) {
+        strError = fresh.error;
+        return false;
+    }
+    if (fresh.value.size() != build.nFileSystemSize) {
+        strError = "the fresh flash image has " + std::to_string(fresh.value.size()) +
+                   " bytes, the build expects " + std::to_string(build.nFileSystemSize);
+        return false;
+    }
+    images.clear();
+    images.push_back({static_cast<uint32_t>(build.nFileSystemId), fresh.value});
+    for (int i = 0; i < build.nImages; ++i) {
+        const ImageEntry& entry = build.pImages[i];
+        if (entry.nId != build.nFileSystemId)
+            images.push_back(
+                {static_cast<uint32_t>(entry.nId), MakePlaceholderImage(build, entry)});
+    }
+    return true;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "build_config.h"
+#include "packer.h"
+
+#include <string>
+
+// The images an updater build carries: placeholder firmware of the exact
+// sizes, and as its flash file-system image a fresh image with no modules,
+// first, so that it lands at the build's documented offset.
+bool BuildImages(const BuildConfig& build, std::vector<CPackImage>& images, std::string& strError);

@@ -1,0 +1,204 @@
+// tesk-pedalsim: simulated pedals on virtual MIDI ports, for running a real
+// updater without hardware.
+//
+//   tesk-pedalsim --model MODEL [--pedals N] [--api jack|alsa] [--name NAME]
+//                 [--not-update-mode] [--flash-out FILE]
+//
+// MODEL is a build name (PX-30, PX-20, PX-10, Q2, Q2P, Q1, Q1P), whose own
+// model id the pedals answer with, or a model id such as 0x24. The ports
+// carry the pedal maker's device name ("TESK PX Series" or "TESK Q Series")
+// unless --name gives another; N pedals show that name N times. After every
+// update, pedal n writes its flash to FILE (n = 1) or FILE.n. Prints "ready"
+// once the ports are open, then runs until interrupted.
+#include "build_config.h"
+#include "pedal_simulator.h"
+#include "virtual_ports.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct COptions {
+    uint8_t nModel = 0;
+    std::string strName;
+    std::string strApi = "jack";
+    int nPedals = 1;
+    bool bUpdateMode = true;
+    std::string strFlashOut;
+};
+
+int Usage(const char* pszProblem) {
+    std::fprintf(stderr,
+                 "tesk-pedalsim: %s\nusage: tesk-pedalsim --model MODEL [--pedals N] "
+                 "[--api jack|alsa] [--name NAME] [--not-update-mode] [--flash-out FILE]\n",
+                 pszProblem);
+    return 2;
+}
+
+// The model id that only this build accepts: the pedal of that model.
+uint8_t OwnModelId(const BuildConfig& build) {
+    for (uint8_t nId : build.acceptedIds) {
+        int nBuilds = 0;
+        for (int i = 0; i < UPDATER_BUILD_COUNT; ++i)
+            nBuilds += IsAcceptedModel(GetBuildConfig(static_cast<UpdaterBuild>(i)), nId);
+        if (nBuilds == 1)
+            return nId;
+    }
+    return build.acceptedIds[0];
+}
+
+// Accepts a build name or a model id; the id also picks the default name.
+bool ParseModel(const std::string& strModel, COptions& options) {
+    if (const BuildConfig* pBuild = FindBuildConfig(strModel)) {
+        options.nModel = OwnModelId(*pBuild);
+        if (options.strName.empty())
+            options.strName = pBuild->pszDeviceName;
+        return true;
+    }
+    char* pEnd = nullptr;
+    const unsigned long nId = std::strtoul(strModel.c_str(), &pEnd, 0);
+    if (strModel.empty() || *pEnd != '\0' || nId > 0x7F)
+        return false;
+    options.nModel = static_cast<uint8_t>(nId);
+    if (options.strName.empty())
+        options.strName = nId >= 0x30 ? "TESK Q Series" : "TESK PX Series";
+    return true;
+}
+
+bool WriteFlash(const std::string& strPath, const std::vector<uint8_t>& flash) {
+    const std::string strTemp = strPath + ".part";
+    std::FILE* pFile = std::fopen(strTemp.c_str(), "wb");
+    if (pFile == nullptr)
+        return false;
+    const bool bWritten = std::fwrite(flash.data(), 1, flash.size(), pFile) == flash.size();
+    if (std::fclose(pFile) != 0 || !bWritten ||
+        std::rename(strTemp.c_str(), strPath.c_str()) != 0) {
+        std::remove(strTemp.c_str());
+        return false;
+    }
+    return true;
+}
+
+struct CPedal {
+    explicit CPedal(uint8_t nModel) : simulator(nModel) {}
+    std::mutex mutex;
+    CPedalSimulator simulator;
+};
+
+class CPedalRack {
+public:
+    explicit CPedalRack(const COptions& options) : m_options(options) {
+        for (int i = 0; i < options.nPedals; ++i) {
+            m_pedals.push_back(std::make_unique<CPedal>(options.nModel));
+            m_pedals.back()->simulator.SetUpdateMode(options.bUpdateMode);
+        }
+    }
+
+    void SetPorts(IVirtualPorts* pPorts) { m_pPorts = pPorts; }
+
+    void Receive(int nPair, const std::vector<uint8_t>& message) {
+        // Nothing can be connected before the ports are handed over.
+        IVirtualPorts* pPorts = m_pPorts;
+        if (pPorts == nullptr)
+            return;
+        CPedal& pedal = *m_pedals[nPair];
+        std::vector<CSimReply> replies;
+        {
+            std::lock_guard<std::mutex> lock(pedal.mutex);
+            replies = pedal.simulator.Receive(message);
+        }
+        for (const CSimReply& reply : replies) {
+            std::this_thread::sleep_for(reply.delay);
+            if (!pPorts->Send(nPair, reply.bytes.data(), reply.bytes.size()))
+                std::fprintf(stderr, "tesk-pedalsim: pedal %d: a reply could not be sent\n",
+                             nPair + 1);
+        }
+        if (ParseHostMessage(message).command == HostCommand::EndUpdate)
+            UpdateEnded(nPair, pedal);
+    }
+
+private:
+    void UpdateEnded(int nPair, CPedal& pedal) {
+        if (m_options.strFlashOut.empty()) {
+            std::printf("pedal %d: update ended\n", nPair + 1);
+        } else {
+            const std::string strPath =
+                nPair == 0 ? m_options.strFlashOut
+                           : m_options.strFlashOut + "." + std::to_string(nPair + 1);
+            std::lock_guard<std::mutex> lock(pedal.mutex);
+            if (WriteFlash(strPath, pedal.simulator.Flash()))
+                std::printf("pedal %d: update ended, flash written to %s\n", nPair + 1,
+                            strPath.c_str());
+            else
+                std::printf("pedal %d: update ended, cannot write %s\n", nPair + 1,
+                            strPath.c_str());
+        }
+        std::fflush(stdout);
+    }
+
+    const COptions& m_options;
+    std::vector<std::unique_ptr<CPedal>> m_pedals;
+    std::atomic<IVirtualPorts*> m_pPorts{nullptr};
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    COptions options;
+    std::string strModel;
+    for (int i = 1; i < argc; ++i) {
+        const std::string strArg = argv[i];
+        const bool bHasValue = i + 1 < argc;
+        if (strArg == "--model" && bHasValue)
+            strModel = argv[++i];
+        else if (strArg == "--pedals" && bHasValue)
+            options.nPedals = std::atoi(argv[++i]);
+        else if (strArg == "--api" && bHasValue)
+            options.strApi = argv[++i];
+        else if (strArg == "--name" && bHasValue)
+            options.strName = argv[++i];
+        else if (strArg == "--flash-out" && bHasValue)
+            options.strFlashOut = argv[++i];
+        else if (strArg == "--not-update-mode")
+            options.bUpdateMode = false;
+        else
+            return Usage(("unknown or incomplete option " + strArg).c_str());
+    }
+    if (!ParseModel(strModel, options))
+        return Usage("--model needs a build name or a model id below 0x80");
+    if (options.nPedals < 1 || options.nPedals > 20)
+        return Usage("--pedals must lie between 1 and 20");
+
+    // Signals are taken by sigwait below, in no thread's handler.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    CPedalRack rack(options);
+    std::string strError;
+    std::unique_ptr<IVirtualPorts> pPorts = OpenVirtualPorts(
+        options.strApi, options.strName, options.nPedals,
+        [&rack](int nPair, const std::vector<uint8_t>& message) { rack.Receive(nPair, message); },
+        strError);
+    if (!pPorts) {
+        std::fprintf(stderr, "tesk-pedalsim: %s\n", strError.c_str());
+        return 1;
+    }
+    rack.SetPorts(pPorts.get());
+    std::printf("ready\n");
+    std::fflush(stdout);
+    int nSignal = 0;
+    sigwait(&signals, &nSignal);
+    return 0;
+}

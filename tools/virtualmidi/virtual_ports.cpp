@@ -1,0 +1,20 @@
+#include "virtual_ports.h"
+
+#include "alsa_ports.h"
+#include "jack_ports.h"
+
+std::unique_ptr<IVirtualPorts> OpenVirtualPorts(const std::string& strApi,
+                                                const std::string& strClient, int nPairs,
+                                                IVirtualPorts::Receive onReceive,
+                                                std::string& strError) {
+    if (nPairs < 1) {
+        strError = "at least one port pair is needed";
+        return nullptr;
+    }
+    if (strApi == "jack")
+        return OpenJackPorts(strClient, nPairs, std::move(onReceive), strError);
+    if (strApi == "alsa")
+        return OpenAlsaPorts(strClient, nPairs, std::move(onReceive), strError);
+    strError = "unknown MIDI API \"" + strApi + "\" (jack or alsa)";
+    return nullptr;
+}

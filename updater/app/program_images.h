@@ -1,0 +1,19 @@
+#pragma once
+
+#include "image_source.h"
+#include "resource_table.h"
+
+#include <string>
+#include <vector>
+
+// The "BIN" images packed into a program file, read once: by default the
+// running program's own file.
+class CProgramImages : public IImageSource {
+public:
+    explicit CProgramImages(const std::string& strPath = "/proc/self/exe");
+    bool FindImage(const char* pszType, int nId, CImageData& image) const override;
+
+private:
+    std::vector<uint8_t> m_file;
+    std::vector<CResourceEntry> m_entries;
+};

@@ -1,0 +1,103 @@
+#include "midi_in.h"
+
+#include "midi_api.h"
+
+namespace {
+
+// Errors of an open input are nothing the updater reports: a missing reply
+// ends in the engine's time-out.
+void IgnoreError(RtMidiError::Type, const std::string&, void*) {}
+
+} // namespace
+
+CMidiIn::CMidiIn() = default;
+
+CMidiIn::~CMidiIn() {
+    Close();
+    // RtMidi's thread may still be finishing a callback that reaches the
+    // queue; it is gone once the RtMidi object is.
+    m_pMidi.reset();
+}
+
+void CMidiIn::SetDevice(int nDevice) {
+    if (!m_bOpen)
+        m_nDevice = nDevice;
+}
+
+bool CMidiIn::EnsureMidi() {
+    if (!m_pMidi)
+        m_pMidi = CreateMidi<RtMidiIn>(IgnoreError, nullptr);
+    return m_pMidi != nullptr;
+}
+
+bool CMidiIn::Open() {
+    if (m_bOpen)
+        return true;
+    if (!EnsureMidi())
+        return false;
+    if (m_deviceNames.empty())
+        DeviceCount();
+    if (m_nDevice < 0 || m_nDevice >= static_cast<int>(m_deviceNames.size()))
+        return false;
+    const int nPort = PortIndexOf(*m_pMidi, m_deviceNames[m_nDevice]);
+    if (nPort < 0)
+        return false;
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        m_assembler.Reset();
+    }
+    m_pMidi->ignoreTypes(false, true, true);
+    m_pMidi->setCallback(&CMidiIn::OnMessage, this);
+    m_pMidi->openPort(static_cast<unsigned int>(nPort), "in");
+    if (!m_pMidi->isPortOpen()) {
+        m_pMidi->cancelCallback();
+        return false;
+    }
+    m_bOpen = true;
+    return true;
+}
+
+void CMidiIn::Close() {
+    if (!m_bOpen)
+        return;
+    m_pMidi->closePort();
+    m_pMidi->cancelCallback();
+    m_bOpen = false;
+}
+
+bool CMidiIn::CloseIfOpen() {
+    if (!m_bOpen)
+        return false;
+    Close();
+    return true;
+}
+
+void CMidiIn::OnMessage(double, std::vector<unsigned char>* pMessage, void* pUser) {
+    auto* pThis = static_cast<CMidiIn*>(pUser);
+    std::vector<uint8_t> message;
+    std::lock_guard<std::mutex> lock(pThis->m_queueMutex);
+    if (pThis->m_assembler.Add(pMessage->data(), pMessage->size(), message))
+        pThis->m_queue.push_back(std::move(message));
+}
+
+const std::vector<uint8_t>* CMidiIn::Front() {
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    return m_queue.empty() ? nullptr : &m_queue.front();
+}
+
+void CMidiIn::PopFront() {
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    if (!m_queue.empty())
+        m_queue.pop_front();
+}
+
+int CMidiIn::DeviceCount() {
+    m_deviceNames = EnsureMidi() ? DeviceNamesOf(*m_pMidi) : std::vector<std::string>();
+    return static_cast<int>(m_deviceNames.size());
+}
+
+std::string CMidiIn::DeviceName(int nIndex) const {
+    if (nIndex < 0 || nIndex >= static_cast<int>(m_deviceNames.size()))
+        return std::string();
+    return m_deviceNames[nIndex];
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "midi_ports.h"
+#include "sysex_assembler.h"
+
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class RtMidiIn;
+
+// The pedal's input port. RtMidi's thread queues each complete
+// system-exclusive message; the poll thread takes them off with Front and
+// PopFront. Queued messages survive a close and are seen by the next poll.
+class CMidiIn : public IMidiIn {
+public:
+    CMidiIn();
+    ~CMidiIn() override;
+    CMidiIn(const CMidiIn&) = delete;
+    CMidiIn& operator=(const CMidiIn&) = delete;
+
+    void SetDevice(int nDevice) override;
+    bool Open() override;
+    void Close();
+    bool CloseIfOpen() override;
+    const std::vector<uint8_t>* Front() override;
+    void PopFront() override;
+
+    // Enumerates the input devices; device numbers refer to this list until
+    // the next call.
+    int DeviceCount();
+    // Name of device nIndex of the last enumeration; empty when out of range.
+    std::string DeviceName(int nIndex) const;
+
+private:
+    static void OnMessage(double dTimeStamp, std::vector<unsigned char>* pMessage, void* pUser);
+    bool EnsureMidi();
+
+    std::unique_ptr<RtMidiIn> m_pMidi;
+    int m_nDevice = -1;
+    bool m_bOpen = false;
+    std::vector<std::string> m_deviceNames;
+
+    // Guards the assembler and the queue: RtMidi's thread fills them, the
+    // poll thread drains the queue, an open resets the assembler.
+    std::mutex m_queueMutex;
+    CSysExAssembler m_assembler;
+    std::deque<std::vector<uint8_t>> m_queue;
+};

@@ -1,0 +1,78 @@
+#include "midi_out.h"
+
+#include "midi_api.h"
+
+CMidiOut::CMidiOut() = default;
+
+CMidiOut::~CMidiOut() {
+    Close();
+}
+
+void CMidiOut::OnError(RtMidiError::Type type, const std::string&, void* pUser) {
+    auto* pThis = static_cast<CMidiOut*>(pUser);
+    if (type == RtMidiError::DEBUG_WARNING)
+        return;
+    pThis->m_bFailed = true;
+}
+
+bool CMidiOut::EnsureMidi() {
+    if (!m_pMidi)
+        m_pMidi = CreateMidi<RtMidiOut>(&CMidiOut::OnError, this);
+    return m_pMidi != nullptr;
+}
+
+bool CMidiOut::Open(int nDevice) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_bOpen && nDevice == m_nDevice)
+        return true;
+    if (m_bOpen) {
+        m_pMidi->closePort();
+        m_bOpen = false;
+    }
+    m_nDevice = nDevice;
+    if (!EnsureMidi())
+        return false;
+    if (m_deviceNames.empty())
+        m_deviceNames = DeviceNamesOf(*m_pMidi);
+    if (nDevice < 0 || nDevice >= static_cast<int>(m_deviceNames.size()))
+        return false;
+    const int nPort = PortIndexOf(*m_pMidi, m_deviceNames[nDevice]);
+    if (nPort < 0)
+        return false;
+    m_pMidi->openPort(static_cast<unsigned int>(nPort), "out");
+    m_bOpen = m_pMidi->isPortOpen();
+    return m_bOpen;
+}
+
+bool CMidiOut::Close() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_bOpen)
+        return false;
+    m_pMidi->closePort();
+    m_bOpen = false;
+    return true;
+}
+
+bool CMidiOut::SendLong(const uint8_t* pData, size_t nLength) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_bOpen || nLength == 0)
+        return false;
+    // ALSA drains its output before sendMessage returns; RtMidi's JACK output
+    // waits for room in its ring buffer, which every process cycle empties,
+    // and copies the message there.
+    m_bFailed = false;
+    m_pMidi->sendMessage(pData, nLength);
+    return !m_bFailed;
+}
+
+int CMidiOut::DeviceCount() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_deviceNames = EnsureMidi() ? DeviceNamesOf(*m_pMidi) : std::vector<std::string>();
+    return static_cast<int>(m_deviceNames.size());
+}
+
+std::string CMidiOut::DeviceName(int nIndex) const {
+    if (nIndex < 0 || nIndex >= static_cast<int>(m_deviceNames.size()))
+        return std::string();
+    return m_deviceNames[nIndex];
+}
