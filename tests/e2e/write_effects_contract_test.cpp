@@ -116,12 +116,16 @@ void WriteEffectsContractTest::pedalHoldsTheSelection() {
     QCOMPARE(started, QStringList({"./files/out/Tesk_updater.exe"}));
     const QString updaterPath = data.folder().root + updaterFile;
     QVERIFY(QFileInfo(updaterPath).isExecutable());
-    const QByteArray updater = data.read(updaterFile);
-    const flashfs::Bytes written = imageInUpdater(updater, model);
 
-    // The updater finds the written image as its own file-system resource.
+    // The image sits where the updater build keeps its file-system image, and
+    // the updater finds it there as its own resource.
     const BuildConfig* build = FindBuildConfig(modelName(model).toStdString());
     QVERIFY(build);
+    const QByteArray updater = data.read(updaterFile);
+    QCOMPARE(updater.size(), QFileInfo(TESK_TEMPLATES_DIR "/" + templateName).size());
+    const auto* at =
+        reinterpret_cast<const uint8_t*>(updater.constData()) + build->nFileSystemOffset;
+    const flashfs::Bytes written(at, at + build->nFileSystemSize);
     const CProgramImages images(updaterPath.toStdString());
     CImageData resource;
     QVERIFY(images.FindImage("BIN", build->nFileSystemId, resource));
