@@ -3,8 +3,8 @@
 //
 //   bench_write_effects [TEMPLATE]
 //
-// TEMPLATE is a Q2 updater build ("TESK Q2.ex_"); without one a file of
-// random bytes of the same layout stands in.
+// TEMPLATE is a Q2 updater build ("TESK Q2.ex_"), by default the one of this
+// build tree; when there is none a file of random bytes of that layout stands in.
 #include "demo_data.h"
 #include "flash_usage.h"
 #include "updater_writer.h"
@@ -69,9 +69,14 @@ int main(int argc, char* argv[]) {
     DataFolder folder;
     folder.root = dir.path() + QStringLiteral("/files/");
     const QString templatePath = updaterTemplatePath(folder, ModelQ2);
-    const bool given = argc > 1;
-    if (given ? !QFile::copy(QString::fromLocal8Bit(argv[1]), templatePath)
-              : !writeStandInTemplate(templatePath)) {
+    const QString given =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(TESK_Q2_TEMPLATE);
+    const bool real = QFile::exists(given);
+    if (argc > 1 && !real) {
+        std::fprintf(stderr, "no template %s\n", argv[1]);
+        return 1;
+    }
+    if (real ? !QFile::copy(given, templatePath) : !writeStandInTemplate(templatePath)) {
         std::fprintf(stderr, "cannot place the template\n");
         return 1;
     }
@@ -94,7 +99,7 @@ int main(int argc, char* argv[]) {
     }
     std::printf("Q2 image: %d module blocks + %d drum blocks of 776, template %lld bytes (%s)\n",
                 used, drums.totalBlocks, static_cast<long long>(QFile(templatePath).size()),
-                given ? "given" : "stand-in");
+                real ? qPrintable(given) : "stand-in");
     std::printf(
         "Write Effects %8.2f ms   plain template copy %8.2f ms   ratio %.1f (median of %d)\n",
         write, copy, write / copy, rounds);
