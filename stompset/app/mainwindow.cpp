@@ -1,8 +1,10 @@
 #include "mainwindow.h"
 
 #include "app_settings.h"
+#include "image_composer.h"
 #include "key_press_eater.h"
 #include "ui_mainwindow.h"
+#include "updater_writer.h"
 
 #include <QApplication>
 #include <QFile>
@@ -19,11 +21,10 @@ const QString lastEditedEffectsList = QStringLiteral("lastEditedEffects.lst");
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent), ui(new Ui::MainWindow), programName(QStringLiteral("Stompset")),
       programVersion(QStringLiteral("1.1.1")), blockSize(4096), imageSizePx(0x2C7000),
-      imageSizeQ(0x315000), commonDriveSize(22933),
-      commonBassSize(14571), imageLayoutOffsets{0,      0x3000, 0x5000, 0x7000,
-                                                0x9000, 0xB000, 0xC000, 0xD000},
-      imageOffsetInUpdater{0x13D228, 0x13F228, 0x13F228, 0xBF7F0, 0xBF7F0, 0xBF7F0, 0xBF7F0},
-      effectsListVersion(1),
+      imageSizeQ(0x315000), commonDriveSize(::commonDriveSize),
+      commonBassSize(::commonBassSize), imageLayoutOffsets{0,      0x3000, 0x5000, 0x7000,
+                                                           0x9000, 0xB000, 0xC000, 0xD000},
+      imageOffsetInUpdater{}, effectsListVersion(1),
       progressStyleNormal(QStringLiteral(
           "QProgressBar::chunk { background-color: #3399CC; }QProgressBar {border: 1px solid "
           "grey;border-radius: 1px;}")),
@@ -33,6 +34,8 @@ MainWindow::MainWindow(QWidget* parent)
       rowColor(0xFFFFFF), rowColorAlternate(0xF5F5F5), rowColorSelected(0xDDFFDD),
       appTranslator(nullptr), qtTranslator(nullptr), effectsCount(0), drumSamplesCount(0),
       drumSamplesBlocks(0), languageRussian(0) {
+    for (ModelIndex model = 0; model < ModelCount; ++model)
+        imageOffsetInUpdater[model] = static_cast<int>(::imageOffsetInUpdater(model));
     ui->setupUi(this);
     setWindowTitle(programName + QStringLiteral(" - ") + programVersion);
 

@@ -9,9 +9,6 @@
 
 namespace {
 
-// The common libraries are counted and written with their known sizes.
-constexpr qint64 commonDriveSize = 22933;
-constexpr qint64 commonBassSize = 14571;
 constexpr int categoryOffset = 0x3C;
 
 // One file of the image, in directory order, before it is read.
