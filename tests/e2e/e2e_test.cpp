@@ -216,7 +216,8 @@ TEST(PackedPrograms, FileSystemImageAtTheDocumentedOffset) {
         ASSERT_TRUE(BuildImages(build, expected, strError)) << strError;
         for (const CPackImage& image : expected) {
             CImageData found;
-            ASSERT_TRUE(images.FindImage("BIN", static_cast<int>(image.nId), found)) << image.nId;
+            ASSERT_TRUE(images.FindImage(image.strType.c_str(), static_cast<int>(image.nId), found))
+                << image.strType << " " << image.nId;
             ASSERT_EQ(found.nSize, image.data.size());
             EXPECT_EQ(std::memcmp(found.pData, image.data.data(), found.nSize), 0) << image.nId;
         }

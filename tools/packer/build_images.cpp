@@ -3,6 +3,7 @@
 #include "effect_list.h"
 #include "image_writer.h"
 #include "placeholder_images.h"
+#include "resource_table.h"
 
 bool BuildImages(const BuildConfig& build, std::vector<CPackImage>& images, std::string& strError) {
     const flashfs::ImageFamily family =
@@ -30,5 +31,8 @@ bool BuildImages(const BuildConfig& build, std::vector<CPackImage>& images, std:
             images.push_back(
                 {static_cast<uint32_t>(entry.nId), MakePlaceholderImage(build, entry)});
     }
+    const std::string strModel = build.pszName;
+    images.push_back({BUILD_RESOURCE_ID, std::vector<uint8_t>(strModel.begin(), strModel.end()),
+                      BUILD_RESOURCE_TYPE});
     return true;
 }

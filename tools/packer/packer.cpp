@@ -23,8 +23,9 @@ bool PackProgram(const std::vector<uint8_t>& program, const std::vector<CPackIma
     uint64_t nEnd = nFirstOffset;
     for (size_t i = 0; i < images.size(); ++i) {
         for (size_t j = 0; j < i; ++j)
-            if (images[j].nId == images[i].nId) {
-                strError = "image " + std::to_string(images[i].nId) + " is given twice";
+            if (images[j].nId == images[i].nId && images[j].strType == images[i].strType) {
+                strError =
+                    images[i].strType + " " + std::to_string(images[i].nId) + " is given twice";
                 return false;
             }
         nEnd += images[i].data.size();
@@ -38,7 +39,7 @@ bool PackProgram(const std::vector<uint8_t>& program, const std::vector<CPackIma
     packed.resize(nFirstOffset, 0);
     std::vector<CResourceEntry> entries;
     for (const CPackImage& image : images) {
-        entries.push_back({"BIN", image.nId, RESOURCE_LANGUAGE_JAPANESE,
+        entries.push_back({image.strType, image.nId, RESOURCE_LANGUAGE_JAPANESE,
                            static_cast<uint32_t>(packed.size()),
                            static_cast<uint32_t>(image.data.size())});
         packed.insert(packed.end(), image.data.begin(), image.data.end());

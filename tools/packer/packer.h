@@ -7,6 +7,7 @@
 struct CPackImage {
     uint32_t nId = 0;
     std::vector<uint8_t> data;
+    std::string strType = "BIN";
 };
 
 // A program followed by its "BIN" images and the resource table. The first

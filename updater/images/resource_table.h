@@ -20,6 +20,10 @@ struct CResourceEntry {
 };
 
 constexpr uint32_t RESOURCE_LANGUAGE_JAPANESE = 1041;
+// The model name of the build a program was packed for ("PX-30"), so that a
+// program file says which build table its images belong to.
+constexpr char BUILD_RESOURCE_TYPE[] = "BLD";
+constexpr uint32_t BUILD_RESOURCE_ID = 1;
 constexpr size_t RESOURCE_ENTRY_SIZE = 20;
 constexpr size_t RESOURCE_FOOTER_SIZE = 16;
 

@@ -15,8 +15,10 @@ std::vector<uint8_t> Filled(size_t nSize, uint8_t nValue) {
 
 TEST(Packer, FirstImageLiesAtTheOffsetAndEveryImageIsFound) {
     const std::vector<uint8_t> program = Filled(1000, 0x7F);
-    const std::vector<CPackImage> images = {
-        {137, Filled(5000, 0xA1)}, {136, Filled(300, 0xB2)}, {133, Filled(1, 0xC3)}};
+    const std::vector<CPackImage> images = {{137, Filled(5000, 0xA1)},
+                                            {136, Filled(300, 0xB2)},
+                                            {133, Filled(1, 0xC3)},
+                                            {133, Filled(5, 0xD4), "BLD"}};
     std::vector<uint8_t> packed;
     std::string strError;
     ASSERT_TRUE(PackProgram(program, images, 0x1234, packed, strError)) << strError;
@@ -27,7 +29,7 @@ TEST(Packer, FirstImageLiesAtTheOffsetAndEveryImageIsFound) {
     ASSERT_EQ(entries.size(), images.size());
     EXPECT_EQ(FindResource(entries, "BIN", 137)->nOffset, 0x1234u);
     for (const CPackImage& image : images) {
-        const CResourceEntry* pEntry = FindResource(entries, "BIN", image.nId);
+        const CResourceEntry* pEntry = FindResource(entries, image.strType.c_str(), image.nId);
         ASSERT_NE(pEntry, nullptr) << image.nId;
         EXPECT_EQ(pEntry->nLanguage, RESOURCE_LANGUAGE_JAPANESE);
         ASSERT_EQ(pEntry->nSize, image.data.size());

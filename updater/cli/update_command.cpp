@@ -1,0 +1,252 @@
+#include "update_command.h"
+
+#include "console_view.h"
+#include "device_names.h"
+#include "dxm_timer.h"
+#include "midi_in.h"
+#include "midi_out.h"
+#include "pedal_identity.h"
+#include "program_images.h"
+#include "resource_table.h"
+#include "string_table.h"
+#include "update_engine.h"
+
+#include <cctype>
+#include <chrono>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+template <class TPort> std::vector<std::string> DeviceNames(TPort& port) {
+    std::vector<std::string> names;
+    const int nCount = port.DeviceCount();
+    for (int i = 0; i < nCount; ++i)
+        names.push_back(port.DeviceName(i));
+    return names;
+}
+
+int IndexOf(const std::vector<std::string>& names, const std::string& strName) {
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == strName)
+            return static_cast<int>(i);
+    return -1;
+}
+
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The build the program was packed for; null when the file names none.
+const BuildConfig* BuildOf(const CProgramImages& images) {
+    CImageData name;
+    if (!images.FindImage(BUILD_RESOURCE_TYPE, BUILD_RESOURCE_ID, name))
+        return nullptr;
+    return FindBuildConfig(std::string(reinterpret_cast<const char*>(name.pData), name.nSize));
+}
+
+// A line from fdIn, unless the watch fires first; false then or at the end.
+bool ReadAnswer(int fdIn, int fdWake, std::string& strAnswer) {
+    strAnswer.clear();
+    for (;;) {
+        pollfd fds[2] = {{fdIn, POLLIN, 0}, {fdWake, POLLIN, 0}};
+        if (poll(fds, fdWake >= 0 ? 2 : 1, -1) < 0)
+            return false;
+        if (fds[1].revents != 0)
+            return false;
+        char c = 0;
+        if (read(fdIn, &c, 1) != 1)
+            return !strAnswer.empty();
+        if (c == '\n')
+            return true;
+        strAnswer += c;
+    }
+}
+
+class CUpdateRun {
+public:
+    CUpdateRun(const CUpdateOptions& options, CInterruptWatch& interrupt, int fdIn, std::FILE* pOut,
+               std::FILE* pErr)
+        : m_options(options), m_interrupt(interrupt), m_fdIn(fdIn), m_pOut(pOut), m_pErr(pErr) {}
+
+    int Run();
+
+private:
+    bool ChooseDevices();
+    int Identify();
+    bool Confirm();
+    int Update();
+    int Fail(const std::string& strText);
+    int Message(int nStringId);
+    int Interrupted();
+
+    const CUpdateOptions& m_options;
+    CInterruptWatch& m_interrupt;
+    const int m_fdIn;
+    std::FILE* m_pOut;
+    std::FILE* m_pErr;
+
+    const BuildConfig* m_pBuild = nullptr;
+    CMidiIn m_midiIn;
+    CMidiOut m_midiOut;
+    CClock m_clock;
+    int m_nIn = -1;
+    int m_nOut = -1;
+    std::string m_strDevice;
+    uint8_t m_nModel = 0;
+};
+
+int CUpdateRun::Run() {
+    if (access(m_options.strProgram.c_str(), R_OK) != 0)
+        return Fail("cannot read " + m_options.strProgram);
+    const CProgramImages images(m_options.strProgram);
+    m_pBuild = BuildOf(images);
+    if (m_pBuild == nullptr)
+        return Fail(m_options.strProgram + " is not an updater program: it names no build");
+    std::fprintf(m_pOut, "program: %s\nbuild: %s (%s)\n", m_options.strProgram.c_str(),
+                 m_pBuild->pszTitle, m_pBuild->pszName);
+    if (!ChooseDevices())
+        return EXIT_FAILED;
+    if (int nResult = Identify())
+        return nResult;
+    if (!m_options.bYes && !Confirm())
+        return m_interrupt.Interrupted() ? Interrupted() : Fail("nothing written");
+
+    CConsoleView view(m_pBuild->family, m_pOut, m_pErr, isatty(fileno(m_pOut)) != 0, m_nIn, m_nOut,
+                      SteadySeconds);
+    {
+        CUpdateEngine engine(*m_pBuild, view, m_midiIn, m_midiOut, images, m_clock);
+        CDxMTimer timer;
+        timer.Start(
+            static_cast<unsigned int>(m_pBuild->nPollPeriodMs),
+            [](void* pEngine) { static_cast<CUpdateEngine*>(pEngine)->PollReplies(); }, &engine);
+        // As closing the dialog: the worker ends without a message.
+        m_interrupt.OnInterrupt([&engine] { engine.Abort(); });
+        engine.OnBnClickedOk();
+        engine.JoinWorker();
+        m_interrupt.OnInterrupt(nullptr);
+        timer.Stop();
+        engine.OnDestroy();
+    }
+    view.EndLine();
+    if (m_interrupt.Interrupted())
+        return Interrupted();
+    if (view.Completed())
+        return EXIT_UPDATED;
+    if (view.MessageShown())
+        return EXIT_FAILED;
+    // The Q builds' boot check ends an update without a message.
+    return Fail("the update ended before it was completed");
+}
+
+// The lists as the dialog fills them; the build's own names unless named.
+bool CUpdateRun::ChooseDevices() {
+    const std::vector<std::string> ins = DeviceNames(m_midiIn);
+    const std::vector<std::string> outs = DeviceNames(m_midiOut);
+    if (m_options.strIn.empty()) {
+        const std::vector<std::string> wanted = WantedDeviceNames(m_pBuild->pszDeviceName, 1);
+        m_nIn = ChooseDevice(ins, wanted);
+        m_nOut = ChooseDevice(outs, wanted);
+        if (m_nIn < 0 || m_nOut < 0) {
+            Message(m_nOut < 0 ? IDS_MIDI_OUT_ERROR : IDS_MIDI_IN_ERROR);
+            std::fprintf(m_pErr,
+                         "tesk-update: no MIDI device named \"%s\"; tesk-update --list shows "
+                         "the devices, --in and --out choose them\n",
+                         m_pBuild->pszDeviceName);
+            return false;
+        }
+    } else {
+        m_nIn = IndexOf(ins, m_options.strIn);
+        m_nOut = IndexOf(outs, m_options.strOut);
+        const char* pszHint = "\"; tesk-update --list shows the devices";
+        if (m_nIn < 0) {
+            Fail("no MIDI input device named \"" + m_options.strIn + pszHint);
+            return false;
+        }
+        if (m_nOut < 0) {
+            Fail("no MIDI output device named \"" + m_options.strOut + pszHint);
+            return false;
+        }
+    }
+    std::fprintf(m_pOut, "MIDI IN: %s\nMIDI OUT: %s\n", ins[m_nIn].c_str(), outs[m_nOut].c_str());
+    m_strDevice = ins[m_nIn];
+    return true;
+}
+
+int CUpdateRun::Identify() {
+    int nResult = 0;
+    {
+        CPedalIdentity identity(*m_pBuild, m_midiIn, m_midiOut, m_clock);
+        CDxMTimer timer;
+        timer.Start(
+            static_cast<unsigned int>(m_pBuild->nPollPeriodMs),
+            [](void* pIdentity) { static_cast<CPedalIdentity*>(pIdentity)->PollReplies(); },
+            &identity);
+        m_interrupt.OnInterrupt([&identity] { identity.Cancel(); });
+        nResult = identity.Identify(m_nIn, m_nOut, m_nModel);
+        m_interrupt.OnInterrupt(nullptr);
+        timer.Stop();
+    }
+    if (nResult < 0 || m_interrupt.Interrupted())
+        return Interrupted();
+    if (m_nModel != 0)
+        std::fprintf(m_pOut, "pedal: %s (model id 0x%02X)\n", PedalModelName(m_nModel).c_str(),
+                     m_nModel);
+    return nResult == 0 ? 0 : Message(nResult);
+}
+
+bool CUpdateRun::Confirm() {
+    std::fprintf(m_pOut, "Write %s to the pedal on \"%s\"? [y/N] ", m_pBuild->pszTitle,
+                 m_strDevice.c_str());
+    std::fflush(m_pOut);
+    std::string strAnswer;
+    const bool bRead = ReadAnswer(m_fdIn, m_interrupt.WakeFd(), strAnswer);
+    if (!bRead)
+        std::fputc('\n', m_pOut);
+    return bRead && !strAnswer.empty() &&
+           std::tolower(static_cast<unsigned char>(strAnswer[0])) == 'y';
+}
+
+int CUpdateRun::Fail(const std::string& strText) {
+    std::fflush(m_pOut);
+    std::fprintf(m_pErr, "tesk-update: %s\n", strText.c_str());
+    return EXIT_FAILED;
+}
+
+// A failure the dialog reports in a message box, with the box's title.
+int CUpdateRun::Message(int nStringId) {
+    std::fflush(m_pOut);
+    std::fprintf(m_pErr, "%s: %s\n", LoadBuildString(m_pBuild->family, IDS_ERROR),
+                 LoadBuildString(m_pBuild->family, nStringId));
+    return EXIT_FAILED;
+}
+
+int CUpdateRun::Interrupted() {
+    std::fflush(m_pOut);
+    std::fprintf(m_pErr, "tesk-update: interrupted\n");
+    return EXIT_INTERRUPTED;
+}
+
+} // namespace
+
+int ListDevices(std::FILE* pOut) {
+    CMidiIn midiIn;
+    CMidiOut midiOut;
+    const std::pair<const char*, std::vector<std::string>> lists[] = {
+        {"MIDI IN", DeviceNames(midiIn)}, {"MIDI OUT", DeviceNames(midiOut)}};
+    for (const auto& list : lists) {
+        std::fprintf(pOut, "%s:\n", list.first);
+        if (list.second.empty())
+            std::fprintf(pOut, "  (none)\n");
+        for (const std::string& strName : list.second)
+            std::fprintf(pOut, "  %s\n", strName.c_str());
+    }
+    return EXIT_UPDATED;
+}
+
+int RunUpdate(const CUpdateOptions& options, CInterruptWatch& interrupt, int fdIn, std::FILE* pOut,
+              std::FILE* pErr) {
+    CUpdateRun run(options, interrupt, fdIn, pOut, pErr);
+    return run.Run();
+}
