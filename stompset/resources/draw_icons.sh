@@ -9,6 +9,14 @@ base=(-size 100x100 xc:none -stroke '#2F4F6F' -strokewidth 6 -fill none)
 convert -size 100x100 xc:none -fill '#3399CC' -draw 'roundrectangle 4,4 95,95 16,16' \
     -fill white -draw 'rectangle 22,20 78,34' -draw 'rectangle 43,20 57,82' T_icon.png
 convert T_icon.png -define icon:auto-resize=64,48,32,16 T_icon.ico
+# The same picture for the desktop's icon theme, drawn large and scaled down.
+mkdir -p hicolor
+convert -size 256x256 xc:none -fill '#3399CC' -draw 'roundrectangle 10,10 245,245 41,41' \
+    -fill white -draw 'rectangle 56,51 200,87' -draw 'rectangle 110,51 146,210' \
+    hicolor/stompset-256.png
+for size in 16 32 48 64 128; do
+    convert hicolor/stompset-256.png -resize ${size}x${size} hicolor/stompset-${size}.png
+done
 
 # New: a sheet with a folded corner and a plus.
 convert "${base[@]}" -fill white -draw 'polygon 22,8 62,8 80,26 80,92 22,92' \

@@ -2,6 +2,7 @@
 #include "build_config.h"
 #include "build_images.h"
 #include "child_process.h"
+#include "e2e_support.h"
 #include "instance_lock.h"
 #include "jack_server.h"
 #include "program_images.h"
@@ -18,47 +19,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-std::vector<uint8_t> ReadFile(const std::string& strPath) {
-    std::ifstream file(strPath, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file),
-                                std::istreambuf_iterator<char>());
-}
-
-// The pedal's flash after the build's steps, with the images of the program.
-std::vector<uint8_t> ExpectedFlash(const BuildConfig& build, const IImageSource& images) {
-    std::vector<uint8_t> flash(0x400000, 0xFF);
-    for (int i = 0; i < build.nSteps; ++i) {
-        const UpdateStep& step = build.pSteps[i];
-        if (step.nKind == STEP_ERASE) {
-            std::fill_n(flash.begin() + step.nAddress, step.nSize, 0xFF);
-        } else if (step.nKind == STEP_WRITE) {
-            CImageData image;
-            EXPECT_TRUE(images.FindImage("BIN", step.nResourceId, image)) << step.nResourceId;
-            const size_t nSize = step.nSize != 0 ? step.nSize : image.nSize;
-            std::copy_n(image.pData, nSize, flash.begin() + step.nAddress);
-        }
-    }
-    return flash;
-}
-
-// Reads lines until one starts with strPrefix; returns the rest of that line.
-// Lines before it are passed over.
-std::string Expect(CChildProcess& process, const std::string& strPrefix,
-                   std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    std::string strLine;
-    while (std::chrono::steady_clock::now() < deadline) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (!process.ReadLine(strLine, left))
-            break;
-        if (strLine.compare(0, strPrefix.size(), strPrefix) == 0)
-            return strLine.substr(strPrefix.size());
-    }
-    ADD_FAILURE() << "no \"" << strPrefix << "\" line";
-    return std::string();
-}
 
 constexpr auto UPDATE_LIMIT = std::chrono::minutes(4);
 

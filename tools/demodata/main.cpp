@@ -1,15 +1,19 @@
 #include "demo_data.h"
 
+#include "tesk_version.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(TESK_VERSION);
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "Writes a deterministic Stompset data folder files/ into a working directory.");
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption out({"o", "out"}, "Working directory to create files/ in.", "dir",
                                  ".");
     const QCommandLineOption count({"n", "effects"}, "Number of catalogue records.", "count",

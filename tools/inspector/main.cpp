@@ -1,6 +1,7 @@
 // tesk-flashfs: lists, checks and unpacks the flash file-system image of a
 // TESK pedal, and writes fresh images.
 #include "commands.h"
+#include "tesk_version.h"
 
 #include <iostream>
 
@@ -24,6 +25,7 @@ const char Usage[] =
     "                           the order given; TYPE (hex effect type, e.g. 01 or\n"
     "                           14) lists a module in the effect list\n"
     "  help                     this text\n"
+    "  --version                the version\n"
     "\n"
     "Exit status: 0 done, 1 damaged image or failed command, 2 bad usage.\n";
 
@@ -42,6 +44,10 @@ int main(int argc, char** argv) {
     char** args = argv + 2;
     if (command == "help" || command == "-h" || command == "--help") {
         std::cout << Usage;
+        return ExitOk;
+    }
+    if (command == "--version") {
+        std::cout << "tesk-flashfs (" TESK_PACKAGE_NAME ") " TESK_VERSION "\n";
         return ExitOk;
     }
     if (command == "list" && count == 1)

@@ -1,5 +1,7 @@
 #include "writer_command.h"
 
+#include "tesk_version.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -7,6 +9,7 @@
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(TESK_VERSION);
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "Writes the custom updater files/out/Tesk_updater.exe for the effects selected in a "
@@ -14,6 +17,7 @@ int main(int argc, char* argv[]) {
         "Every message Stompset would show is printed; the exit status is 0 when the updater "
         "was written and nothing was shown, 1 when a message was shown, 2 for bad usage.");
     parser.addHelpOption();
+    parser.addVersionOption();
     parser.addPositionalArgument("list", "Effect list file (.lst) naming the selected effects.");
     const QCommandLineOption dir({"d", "dir"}, "Stompset's working directory, holding files/.",
                                  "dir", ".");

@@ -12,6 +12,7 @@
 // once the ports are open, then runs until interrupted.
 #include "build_config.h"
 #include "pedal_simulator.h"
+#include "tesk_version.h"
 #include "virtual_ports.h"
 
 #include <atomic>
@@ -36,11 +37,18 @@ struct COptions {
     std::string strFlashOut;
 };
 
+const char USAGE[] =
+    "usage: tesk-pedalsim --model MODEL [--pedals N] [--api jack|alsa] [--name NAME]\n"
+    "                     [--not-update-mode] [--flash-out FILE]\n"
+    "\n"
+    "Simulated TESK pedals on virtual MIDI ports, for running an updater without\n"
+    "hardware. MODEL is a build name (PX-30, PX-20, PX-10, Q2, Q2P, Q1, Q1P) or a\n"
+    "model id such as 0x24. After every update pedal n writes its flash to FILE\n"
+    "(n = 1) or FILE.n. Prints \"ready\" once the ports are open, then runs until\n"
+    "interrupted.\n";
+
 int Usage(const char* pszProblem) {
-    std::fprintf(stderr,
-                 "tesk-pedalsim: %s\nusage: tesk-pedalsim --model MODEL [--pedals N] "
-                 "[--api jack|alsa] [--name NAME] [--not-update-mode] [--flash-out FILE]\n",
-                 pszProblem);
+    std::fprintf(stderr, "tesk-pedalsim: %s\n%s", pszProblem, USAGE);
     return 2;
 }
 
@@ -158,6 +166,14 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string strArg = argv[i];
         const bool bHasValue = i + 1 < argc;
+        if (strArg == "--help") {
+            std::fputs(USAGE, stdout);
+            return 0;
+        }
+        if (strArg == "--version") {
+            std::printf("tesk-pedalsim (%s) %s\n", TESK_PACKAGE_NAME, TESK_VERSION);
+            return 0;
+        }
         if (strArg == "--model" && bHasValue)
             strModel = argv[++i];
         else if (strArg == "--pedals" && bHasValue)
