@@ -6,5 +6,5 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 "$root/scripts/build.sh"
 cd "$build"
-cpack -G DEB
+cpack -G DEB -B "$build/packages" >/dev/null
 ls "$build"/packages/*.deb

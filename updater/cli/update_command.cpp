@@ -14,9 +14,12 @@
 #include <cctype>
 #include <chrono>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+constexpr off_t MAX_PROGRAM_SIZE = 64 << 20;
 
 template <class TPort> std::vector<std::string> DeviceNames(TPort& port) {
     std::vector<std::string> names;
@@ -98,8 +101,13 @@ private:
 };
 
 int CUpdateRun::Run() {
-    if (access(m_options.strProgram.c_str(), R_OK) != 0)
+    struct stat info {};
+    if (stat(m_options.strProgram.c_str(), &info) != 0 ||
+        access(m_options.strProgram.c_str(), R_OK) != 0)
         return Fail("cannot read " + m_options.strProgram);
+    // The whole file is read: no device or pipe, nothing larger than any build.
+    if (!S_ISREG(info.st_mode) || info.st_size > MAX_PROGRAM_SIZE)
+        return Fail(m_options.strProgram + " is not an updater program");
     const CProgramImages images(m_options.strProgram);
     m_pBuild = BuildOf(images);
     if (m_pBuild == nullptr)

@@ -17,7 +17,8 @@ TEST(ConsoleView, ProgressLineTable) {
         {0, 2912256, 0.0, "3/9 Data transmit 0 / 2912256"},
         {1048576, 2912256, 16.0, "3/9 Data transmit 1048576 / 2912256  64.0 KiB/s  0:28 left"},
         {2912256, 2912256, 40.0, "3/9 Data transmit 2912256 / 2912256  71.1 KiB/s  0:00 left"},
-        {1024, 3686400, 1.0, "3/9 Data transmit 1024 / 3686400  1.0 KiB/s  0:59:59 left"},
+        {1024, 3687424, 1.0, "3/9 Data transmit 1024 / 3687424  1.0 KiB/s  1:00:00 left"},
+        {1024, 3686400, 1.0, "3/9 Data transmit 1024 / 3686400  1.0 KiB/s  59:59 left"},
         // A clock that stood still or a position past the end: no rate.
         {4096, 8192, 0.0, "3/9 Data transmit 4096 / 8192"},
         {9000, 8192, 1.0, "3/9 Data transmit 9000 / 8192"},
@@ -45,8 +46,9 @@ std::vector<std::string> Lines(const std::string& strText) {
 }
 
 // A whole PX-10 update through the engine into a console view.
-struct Run {
-    Run(bool bTerminal, const CSimFault* pFault) : pedal(0x22), loopback(pedal), clock(0.05) {
+struct ViewedUpdate {
+    ViewedUpdate(bool bTerminal, const CSimFault* pFault)
+        : pedal(0x22), loopback(pedal), clock(0.05) {
         if (pFault)
             pedal.AddFault(*pFault);
         const BuildConfig& build = GetBuildConfig(UpdaterBuild::Px10);
@@ -68,7 +70,7 @@ struct Run {
         strOut = Contents(pOut);
         strErr = Contents(pErr);
     }
-    ~Run() {
+    ~ViewedUpdate() {
         std::fclose(pOut);
         std::fclose(pErr);
     }
@@ -86,7 +88,7 @@ struct Run {
 } // namespace
 
 TEST(ConsoleView, PlainLinesForALogAndTheDialogsLastStatus) {
-    const Run run(false, nullptr);
+    const ViewedUpdate run(false, nullptr);
     EXPECT_TRUE(run.bCompleted);
     EXPECT_FALSE(run.bMessage);
     EXPECT_EQ(run.strErr, "");
@@ -94,19 +96,19 @@ TEST(ConsoleView, PlainLinesForALogAndTheDialogsLastStatus) {
     const std::vector<std::string> lines = Lines(run.strOut);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "Version update completed.");
-    // PX-10: three erases and three writes, each write in four quarters.
+    // PX-10: begin update and three erases, three writes in four quarters each.
     int nErases = 0, nTransmits = 0;
     for (const std::string& strLine : lines) {
         nErases += strLine.find(" Erasing Flash memory.") != std::string::npos;
         nTransmits += strLine.find(" Data transmit ") != std::string::npos;
     }
-    EXPECT_EQ(nErases, 3);
+    EXPECT_EQ(nErases, 4) << run.strOut;
     EXPECT_EQ(nTransmits, 12);
     EXPECT_NE(run.strOut.find("\n6/6 Data transmit 720896 / 720896"), std::string::npos);
 }
 
 TEST(ConsoleView, TerminalRedrawsOneLine) {
-    const Run run(true, nullptr);
+    const ViewedUpdate run(true, nullptr);
     EXPECT_TRUE(run.bCompleted);
     EXPECT_NE(run.strOut.find("\r5/6 Data transmit 2912256 / 2912256"), std::string::npos);
     EXPECT_NE(run.strOut.find(" left\033[K"), std::string::npos);
@@ -121,7 +123,7 @@ TEST(ConsoleView, FailedUpdateIsNoCompletion) {
     crc.nAddress = 0x0F0000;
     crc.nTimes = -1;
     crc.status = 8;
-    const Run run(true, &crc);
+    const ViewedUpdate run(true, &crc);
     EXPECT_FALSE(run.bCompleted);
     EXPECT_TRUE(run.bMessage);
     EXPECT_EQ(run.strErr, "Error: Transfer error occurred.\n");

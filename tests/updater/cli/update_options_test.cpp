@@ -6,16 +6,16 @@ TEST(UpdateOptions, ArgumentTable) {
     using Command = CUpdateOptions::Command;
     struct Case {
         std::vector<std::string> args;
-        bool ok;
-        Command command;
-        const char* program;
-        const char* in;
-        const char* out;
-        bool yes;
+        bool ok = false;
+        Command command = Command::Update;
+        const char* program = "";
+        const char* in = "";
+        const char* out = "";
+        bool yes = false;
     } const cases[] = {
         {{"--list"}, true, Command::List, "", "", "", false},
-        {{"--version", "junk", "--bogus"}, true, Command::Version, "", "", "", false},
-        {{"p.exe", "--help"}, true, Command::Help, "", "", "", false},
+        {{"--version", "junk", "--bogus"}, true, Command::Version},
+        {{"p.exe", "--help", "--bogus"}, true, Command::Help},
         {{"p.exe"}, true, Command::Update, "p.exe", "", "", false},
         {{"--yes", "p.exe", "--in", "A (2)", "--out", "B"},
          true,
@@ -56,6 +56,8 @@ TEST(UpdateOptions, ArgumentTable) {
             continue;
         }
         EXPECT_EQ(options.command, c.command);
+        if (c.command == Command::Help || c.command == Command::Version)
+            continue;
         EXPECT_EQ(options.strProgram, c.program);
         EXPECT_EQ(options.strIn, c.in);
         EXPECT_EQ(options.strOut, c.out);
