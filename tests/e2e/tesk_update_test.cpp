@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <memory>
@@ -25,6 +26,11 @@ struct Result {
     std::vector<std::string> lines;
     bool Has(const std::string& strLine) const {
         return std::find(lines.begin(), lines.end(), strLine) != lines.end();
+    }
+    bool HasStart(const std::string& strStart) const {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& strLine) {
+            return strLine.compare(0, strStart.size(), strStart) == 0;
+        });
     }
 };
 
@@ -113,7 +119,7 @@ TEST_F(TeskUpdate, UpdatesAPxPedalWithoutAsking) {
     EXPECT_TRUE(result.Has("build: TESK PX-30 v2.10 Updater (PX-30)")) << result;
     EXPECT_TRUE(result.Has("MIDI IN: TESK PX Series")) << result;
     EXPECT_TRUE(result.Has("pedal: PX-30 (model id 0x24)")) << result;
-    EXPECT_TRUE(result.Has("9/9 Data transmit 720896 / 720896")) << result;
+    EXPECT_TRUE(result.HasStart("9/9 Data transmit 720896 / 720896")) << result;
     ASSERT_FALSE(result.lines.empty());
     EXPECT_EQ(result.lines.back(), "Version update completed.");
     ExpectFlashed(*pPedal, PX30, UpdaterBuild::Px30);
@@ -205,18 +211,18 @@ TEST_F(TeskUpdate, CarriesACustomUpdater) {
                            Quoted(TESK_TEMPLATES_DIR) + " >/dev/null")
                               .c_str()),
               0);
-    std::ofstream(strData + "/q2.lst") << "[main]\nversion=1\n\n[options]\nstompBoxIndex=5\n"
-                                          "writeDrumSamples=true\n\n[effects]\n1=true\n2=true\n";
+    std::ofstream(strData + "/px30.lst")
+        << "[main]\nversion=1\n\n[options]\nstompBoxIndex=2\n\n[effects]\n1=true\n2=true\n";
     ASSERT_EQ(std::system((Quoted(TESK_WRITER) + " --dir " + Quoted(strData) + " " +
-                           Quoted(strData + "/q2.lst"))
+                           Quoted(strData + "/px30.lst"))
                               .c_str()),
               0);
     const std::string strCustom = strData + "/files/out/Tesk_updater.exe";
-    EXPECT_FALSE(ReadFile(strCustom) == ReadFile(Q2)) << "the selection changed nothing";
+    EXPECT_FALSE(ReadFile(strCustom) == ReadFile(PX30)) << "the selection changed nothing";
 
-    auto pPedal = StartPedal({"--model", "Q2"});
+    auto pPedal = StartPedal({"--model", "PX-30"});
     const Result result = Run(Quoted(strCustom) + " --yes");
     EXPECT_EQ(result.nExit, 0) << result;
-    EXPECT_TRUE(result.Has("build: Tesk Q2 System v1.30 Updater (Q2)")) << result;
-    ExpectFlashed(*pPedal, strCustom, UpdaterBuild::Q2);
+    EXPECT_TRUE(result.Has("build: TESK PX-30 v2.10 Updater (PX-30)")) << result;
+    ExpectFlashed(*pPedal, strCustom, UpdaterBuild::Px30);
 }

@@ -210,7 +210,8 @@ bool CUpdateRun::Confirm() {
     std::fflush(m_pOut);
     std::string strAnswer;
     const bool bRead = ReadAnswer(m_fdIn, m_interrupt.WakeFd(), strAnswer);
-    if (!bRead)
+    // A terminal echoed the answer and its Enter; nothing else ends the line.
+    if (!bRead || isatty(m_fdIn) == 0)
         std::fputc('\n', m_pOut);
     return bRead && !strAnswer.empty() &&
            std::tolower(static_cast<unsigned char>(strAnswer[0])) == 'y';
