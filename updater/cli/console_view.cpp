@@ -3,26 +3,18 @@
 #include "string_table.h"
 
 #include <cinttypes>
-#include <cstdarg>
 
 namespace {
 
-std::string Printf(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
-std::string Printf(const char* pszFormat, ...) {
-    char szText[256];
-    va_list args;
-    va_start(args, pszFormat);
-    std::vsnprintf(szText, sizeof szText, pszFormat, args);
-    va_end(args);
-    return szText;
-}
-
 std::string Duration(double dSeconds) {
     const int64_t nSeconds = static_cast<int64_t>(dSeconds + 0.5);
+    char szText[32];
     if (nSeconds >= 3600)
-        return Printf("%" PRId64 ":%02d:%02d", nSeconds / 3600, int(nSeconds / 60 % 60),
-                      int(nSeconds % 60));
-    return Printf("%d:%02d", int(nSeconds / 60), int(nSeconds % 60));
+        std::snprintf(szText, sizeof szText, "%" PRId64 ":%02d:%02d", nSeconds / 3600,
+                      int(nSeconds / 60 % 60), int(nSeconds % 60));
+    else
+        std::snprintf(szText, sizeof szText, "%d:%02d", int(nSeconds / 60), int(nSeconds % 60));
+    return szText;
 }
 
 std::string TransmitPrefix(BuildFamily family) {
@@ -34,14 +26,14 @@ std::string TransmitPrefix(BuildFamily family) {
 
 std::string ProgressLine(const std::string& strStep, int64_t nDone, int64_t nTotal,
                          double dSeconds) {
-    std::string strLine =
-        Printf("%s Data transmit %" PRId64 " / %" PRId64, strStep.c_str(), nDone, nTotal);
+    char szText[128];
+    std::snprintf(szText, sizeof szText, " Data transmit %" PRId64 " / %" PRId64, nDone, nTotal);
+    std::string strLine = strStep + szText;
     if (nDone <= 0 || dSeconds <= 0 || nDone > nTotal)
         return strLine;
     const double dRate = nDone / dSeconds;
-    strLine +=
-        Printf("  %.1f KiB/s  %s left", dRate / 1024, Duration((nTotal - nDone) / dRate).c_str());
-    return strLine;
+    std::snprintf(szText, sizeof szText, "  %.1f KiB/s  ", dRate / 1024);
+    return strLine + szText + Duration((nTotal - nDone) / dRate) + " left";
 }
 
 CConsoleView::CConsoleView(BuildFamily family, std::FILE* pOut, std::FILE* pErr, bool bTerminal,
