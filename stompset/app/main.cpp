@@ -8,22 +8,45 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <cstdio>
+#include <cstring>
 
-int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+namespace {
+
+const QCommandLineOption dataOption("data", "Folder holding files/ with the catalogue.", "DIR");
+
+void parseArguments(QCommandLineParser& parser, const QCoreApplication& app) {
     QCoreApplication::setApplicationName("stompset");
     QCoreApplication::setApplicationVersion(TESK_VERSION);
-
-    QCommandLineParser parser;
     parser.setApplicationDescription(
         "Picks the effect modules of a TESK pedal and writes a custom updater.\n"
         "Works in the current directory when it has files/, else in --data DIR, else in\n"
         "the per-user data folder.");
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption dataOption("data", "Folder holding files/ with the catalogue.", "DIR");
     parser.addOption(dataOption);
     parser.process(app);
+}
+
+// --help and --version answer without a display.
+bool asksHelpOrVersion(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i)
+        for (const char* option : {"-h", "--help", "-?", "--help-all", "-v", "--version"})
+            if (std::strcmp(argv[i], option) == 0)
+                return true;
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (asksHelpOrVersion(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        QCommandLineParser parser;
+        parseArguments(parser, app);
+    }
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parseArguments(parser, app);
 
     const DataFolderChoice choice =
         chooseDataFolder(QDir::currentPath(), parser.value(dataOption),
