@@ -3,12 +3,15 @@
 #include "tesk_version.h"
 #include "update_command.h"
 
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
 int main(int argc, char** argv) {
     // Before RtMidi or the engine start a thread.
     CInterruptWatch interrupt;
+    // A closed pipe on the output must not end an update half way.
+    std::signal(SIGPIPE, SIG_IGN);
     CUpdateOptions options;
     std::string strError;
     if (!ParseUpdateOptions(std::vector<std::string>(argv + 1, argv + argc), options, strError)) {

@@ -129,9 +129,11 @@ int CUpdateRun::Run() {
         timer.Start(
             static_cast<unsigned int>(m_pBuild->nPollPeriodMs),
             [](void* pEngine) { static_cast<CUpdateEngine*>(pEngine)->PollReplies(); }, &engine);
-        // As closing the dialog: the worker ends without a message.
+        if (!m_interrupt.Interrupted())
+            engine.OnBnClickedOk();
+        // As closing the dialog: the worker ends without a message. Set once
+        // the worker runs, so that an earlier Ctrl+C still reaches it.
         m_interrupt.OnInterrupt([&engine] { engine.Abort(); });
-        engine.OnBnClickedOk();
         engine.JoinWorker();
         m_interrupt.OnInterrupt(nullptr);
         timer.Stop();
