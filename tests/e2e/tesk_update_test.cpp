@@ -204,6 +204,15 @@ TEST_F(TeskUpdate, InterruptAbortsTheUpdate) {
     EXPECT_FALSE(result.Has("Version update completed.")) << result;
 }
 
+// A reader that goes away (tesk-update ... | head -1) does not end the update.
+TEST_F(TeskUpdate, ClosedOutputDoesNotStopTheUpdate) {
+    auto pPedal = StartPedal({"--model", "PX-30"});
+    CChildProcess update({"sh", "-c", "exec " TESK_UPDATE " " + Quoted(PX30) + " --yes | head -1"},
+                         Env(), true);
+    EXPECT_EQ(Finish(update).nExit, 0);
+    ExpectFlashed(*pPedal, PX30, UpdaterBuild::Px30);
+}
+
 // A custom updater as Stompset writes it carries its selection to the pedal.
 TEST_F(TeskUpdate, CarriesACustomUpdater) {
     const std::string strData = m_strFolder + "/data";
