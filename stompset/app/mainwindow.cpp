@@ -103,7 +103,9 @@ MainWindow::MainWindow(QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
-    saveEffectsList(lastEditedEffectsList);
+    // A list written from an empty catalogue would unselect every effect of the last one.
+    if (catalogLoaded)
+        saveEffectsList(lastEditedEffectsList);
     delete ui;
 }
 
