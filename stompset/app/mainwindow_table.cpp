@@ -100,6 +100,11 @@ void MainWindow::markMissingModule(int row) {
     const QString tip =
         missing ? tr("Cannot open file: %1").arg(moduleFileName(record, modelIndex())) : QString();
     QTableWidget* table = ui->tbl_Effects;
+    // Most rows are unmarked and stay so; touching their items would cost a
+    // change notice per cell.
+    const QTableWidgetItem* first = table->item(row, ColumnSelect);
+    if (!first || first->toolTip() == tip)
+        return;
     const QSignalBlocker blocker(table);
     for (int column = 0; column < table->columnCount(); ++column) {
         QTableWidgetItem* item = table->item(row, column);
