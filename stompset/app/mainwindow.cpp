@@ -13,6 +13,9 @@
 
 namespace {
 
+// Rows measured when the columns fit their contents.
+constexpr int columnSizingSample = 200;
+
 // The state at the last exit, restored at the next start.
 const QString lastEditedEffectsList = QStringLiteral("lastEditedEffects.lst");
 
@@ -52,10 +55,12 @@ MainWindow::MainWindow(QWidget* parent)
     QHeaderView* header = table->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
     header->setSectionResizeMode(9, QHeaderView::Stretch);
-    header->setResizeContentsPrecision(-1);
+    // Columns fit a sample of the rows and every row keeps the default height:
+    // measuring each row made a large catalogue take seconds to show and filter.
+    header->setResizeContentsPrecision(columnSizingSample);
     QHeaderView* rows = table->verticalHeader();
     rows->setDefaultAlignment(Qt::AlignCenter);
-    rows->setSectionResizeMode(QHeaderView::ResizeToContents);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
     header->setStyleSheet(QStringLiteral("::section {spacing: 0px;border: 0px;margin: "
                                          "0px;text-align: center;font-size: 12pt;}"));
     table->setStyleSheet(QStringLiteral(
@@ -103,7 +108,9 @@ MainWindow::MainWindow(QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
-    saveEffectsList(lastEditedEffectsList);
+    // A list written from an empty catalogue would unselect every effect of the last one.
+    if (catalogLoaded)
+        saveEffectsList(lastEditedEffectsList);
     delete ui;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog_loader.h"
 #include "drum_samples.h"
 #include "effect_filter.h"
 #include "effect_record.h"
@@ -7,6 +8,7 @@
 #include "updater_launcher.h"
 
 #include <QColor>
+#include <QHash>
 #include <QMainWindow>
 #include <QString>
 #include <QVector>
@@ -60,6 +62,10 @@ public:
     QVector<EffectRecord> effects;
     QVector<DrumSample> drumSamples;
     int languageRussian;
+    // Record index of each catalogue key; keys need not follow the line order.
+    QHash<int, int> recordIndexOfKey;
+    // False when the catalogue gave no record: the last edited list is then kept as it is.
+    bool catalogLoaded = false;
     // Starts the written updater; tests put a recorder in its place.
     std::function<bool(const QString&)> startUpdater = startDetachedUpdater;
 
@@ -151,6 +157,10 @@ private:
     void showError(const QString& text);
     void showInfo(const QString& text);
     void showFitWarning();
+    void leaveCanFitMode();
+    void markMissingModule(int row);
+    void markMissingModules();
+    void reportSkippedLines(const QVector<SkippedLine>& skipped);
     void chooseStartLanguage(const QSettings& settings);
     void useLanguage(bool russian);
 };

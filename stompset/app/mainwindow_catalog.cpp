@@ -15,9 +15,27 @@ void MainWindow::loadEffectCatalog() {
         showError(tr("Cannot open file: effects_settings.csv"));
     for (const QString& name : load.unopenedFiles)
         showError(tr("Cannot open file: %1").arg(name));
+    reportSkippedLines(load.skippedLines);
     effects = std::move(load.effects);
     effectsCount = effects.size();
+    catalogLoaded = effectsCount > 0;
+    recordIndexOfKey.clear();
+    for (int i = 0; i < effectsCount; ++i)
+        recordIndexOfKey.insert(effects[i].key, i);
     ui->lbl_numberAllEffects->setText(QString::number(effectsCount));
+}
+
+void MainWindow::reportSkippedLines(const QVector<SkippedLine>& skipped) {
+    if (skipped.isEmpty())
+        return;
+    // Enough to find the damage without a box taller than the screen.
+    constexpr int listedAtMost = 20;
+    QStringList lines{tr("These lines of effects_settings.csv were skipped:")};
+    for (int i = 0; i < skipped.size() && i < listedAtMost; ++i)
+        lines << tr("line %1: %2").arg(skipped[i].line).arg(tr(skipped[i].reason));
+    if (skipped.size() > listedAtMost)
+        lines << tr("and %1 more").arg(skipped.size() - listedAtMost);
+    QMessageBox::warning(this, tr("Warning"), lines.join(QLatin1Char('\n')), QMessageBox::Ok);
 }
 
 void MainWindow::loadDrumSamples() {

@@ -63,6 +63,7 @@ void MainWindow::on_comboBox_selectStompBox_activated(int index) {
     ui->checkBox_writeDrumSamples->setEnabled(isModelWithDrums());
     recalcUsage();
     updateGauge();
+    markMissingModules();
 }
 
 void MainWindow::on_checkBox_writeDrumSamples_stateChanged(int) {

@@ -106,9 +106,18 @@ QString MainWindow::askEffectsListFileName(int mode) {
         folder = QStringLiteral(".");
 
     const QString filter = tr("effects list (*.lst)");
-    const QString chosen = mode == 0
-                               ? QFileDialog::getOpenFileName(this, tr("Open"), folder, filter)
-                               : QFileDialog::getSaveFileName(this, tr("Save"), folder, filter);
+    QString chosen;
+    if (mode == 0) {
+        chosen = QFileDialog::getOpenFileName(this, tr("Open"), folder, filter);
+    } else {
+        // A name typed without extension gets ".lst", or the Open dialog's filter
+        // would hide the saved list; the dialog then also asks before replacing it.
+        QFileDialog dialog(this, tr("Save"), folder, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("lst"));
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            chosen = dialog.selectedFiles().first();
+    }
     if (chosen.isEmpty())
         return QString();
     const QString chosenFolder = QFileInfo(chosen).absolutePath();
@@ -130,7 +139,8 @@ void MainWindow::on_actionOpen_triggered() {
     loadEffectsList(askEffectsListFileName(0));
     recalcUsage();
     updateGauge();
-    refreshTable();
+    // The filtered list is shown, so the window is back in normal mode.
+    leaveCanFitMode();
 }
 
 void MainWindow::on_actionSave_triggered() {

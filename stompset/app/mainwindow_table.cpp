@@ -86,6 +86,39 @@ void MainWindow::addEffectRow(int index) {
         item->setBackground(background);
         table->setItem(row, column, item);
     }
+    markMissingModule(row);
+}
+
+// A module that could not be opened counts 0 blocks and stops Write Effects, so
+// its row says so before the user relies on the gauge.
+void MainWindow::markMissingModule(int row) {
+    const int index = recordIndexOfRow(row);
+    if (index < 0)
+        return;
+    const EffectRecord& record = effects[index];
+    const bool missing = moduleFileMissing(record, modelIndex());
+    const QString tip =
+        missing ? tr("Cannot open file: %1").arg(moduleFileName(record, modelIndex())) : QString();
+    QTableWidget* table = ui->tbl_Effects;
+    // Most rows are unmarked and stay so; touching their items would cost a
+    // change notice per cell.
+    const QTableWidgetItem* first = table->item(row, ColumnSelect);
+    if (!first || first->toolTip() == tip)
+        return;
+    const QSignalBlocker blocker(table);
+    for (int column = 0; column < table->columnCount(); ++column) {
+        QTableWidgetItem* item = table->item(row, column);
+        if (!item)
+            continue;
+        item->setData(Qt::ForegroundRole, missing ? QVariant(QColor(Qt::gray)) : QVariant());
+        item->setToolTip(tip);
+    }
+}
+
+// The bass model writes other files, so the marks follow the target model.
+void MainWindow::markMissingModules() {
+    for (int row = 0; row < ui->tbl_Effects->rowCount(); ++row)
+        markMissingModule(row);
 }
 
 void MainWindow::paintRowSelected(int row) {
@@ -128,8 +161,8 @@ int MainWindow::recordIndexOfRow(int row) const {
     if (!keyItem)
         return -1;
     bool ok = false;
-    const int index = keyItem->text().toInt(&ok) - 1;
-    return ok && index >= 0 && index < effectsCount ? index : -1;
+    const int key = keyItem->text().toInt(&ok);
+    return ok ? recordIndexOfKey.value(key, -1) : -1;
 }
 
 void MainWindow::showInfo(const QString& text) {
@@ -147,9 +180,7 @@ void MainWindow::showFittingEffects() {
     table->setRowCount(0);
     if (noEffectFits()) {
         showFitWarning();
-        ui->checkBox_CanFitEffects->setChecked(false);
-        setFilterControlsEnabled(true);
-        refreshTable();
+        leaveCanFitMode();
         return;
     }
     const int free = usage.freeBlocks();
@@ -168,14 +199,28 @@ void MainWindow::on_checkBox_CanFitEffects_stateChanged(int) {
         showInfo(tr("Any of the effects can fit"));
         if (noEffectFits())
             showFitWarning();
-        ui->checkBox_CanFitEffects->setChecked(false);
+        leaveCanFitMode();
     } else if (noEffectFits()) {
         showFitWarning();
-        ui->checkBox_CanFitEffects->setChecked(false);
+        leaveCanFitMode();
     } else {
         setFilterControlsEnabled(false);
         showFittingEffects();
     }
+}
+
+// Unchecks "Can fit only" without its slot and shows the normal list. setChecked
+// from inside the box's own click leaves the state the box last reported as
+// checked, so its next click reports no change and the mode is lost; setCheckState
+// brings that state up to date as well.
+void MainWindow::leaveCanFitMode() {
+    QCheckBox* box = ui->checkBox_CanFitEffects;
+    {
+        const QSignalBlocker blocker(box);
+        box->setCheckState(Qt::Unchecked);
+    }
+    setFilterControlsEnabled(true);
+    refreshTable();
 }
 
 void MainWindow::toggleRow(int row) {

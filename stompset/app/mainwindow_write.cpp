@@ -3,7 +3,10 @@
 #include "ui_mainwindow.h"
 #include "write_effects.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QStatusBar>
 
 void MainWindow::on_pushButton_clicked() {
     recalcUsage();
@@ -20,4 +23,9 @@ void MainWindow::on_pushButton_clicked() {
         return;
     }
     startUpdater(outcome.updaterPath);
+    statusBar()->showMessage(
+        tr("Updater written to %1: %2 effects, %3 blocks")
+            .arg(QDir::toNativeSeparators(QFileInfo(outcome.updaterPath).absoluteFilePath()))
+            .arg(usage.selectedCount)
+            .arg(usage.usedBlocks));
 }

@@ -5,6 +5,7 @@
 #include "image_writer.h"
 #include "module_reader.h"
 
+#include <QSet>
 #include <QtGlobal>
 
 namespace {
@@ -54,9 +55,17 @@ std::vector<PlannedFile> planFiles(const QVector<EffectRecord>& effects,
         plan.push_back({folder.bassFolder(), QStringLiteral("CMN_BASS.TDL"), commonBassSize,
                         BuilderMessage::critical(
                             QT_TRANSLATE_NOOP("MainWindow", "Cannot open file: CMN_BASS.TDL"))});
+    // A module file that several records name, or that is a common library, is
+    // written once: two directory entries of one name are a broken image.
+    QSet<QString> planned;
+    if (usage.selectedDriveCount > 0)
+        planned.insert(QStringLiteral("CMN_DRV.TDL"));
+    if (usage.selectedBassCount > 0)
+        planned.insert(QStringLiteral("PX-20/CMN_BASS.TDL"));
     for (const EffectRecord& record : effects) {
-        if (!record.selected)
+        if (!record.selected || planned.contains(moduleFileIdentity(record, options.model)))
             continue;
+        planned.insert(moduleFileIdentity(record, options.model));
         const bool bass = usesBassVariant(record, options.model);
         const QString name = bass ? record.bassFileName : record.fileName;
         plan.push_back({bass ? folder.bassFolder() : folder.effectsFolder(), name,

@@ -3,6 +3,7 @@
 #include "module_file.h"
 
 #include <QFile>
+#include <QSet>
 
 namespace {
 
@@ -19,16 +20,11 @@ enum Field {
     FieldCount = 14
 };
 
-int parseInt(const QString& text, int base) {
-    bool ok = false;
-    const int value = text.toInt(&ok, base);
-    return ok ? value : 0;
-}
-
 void sizeModule(const QString& folder, const QString& name, int blockSize, qint64& size,
-                int& blocks, QStringList& unopened) {
+                int& blocks, bool& missing, QStringList& unopened) {
     const ModuleFileProbe probe = probeModuleFile(folder, name);
-    if (!probe.opened)
+    missing = !probe.opened;
+    if (missing)
         unopened << name;
     size = probe.size;
     blocks = blocksForFileSize(size, blockSize);
@@ -36,13 +32,23 @@ void sizeModule(const QString& folder, const QString& name, int blockSize, qint6
 
 } // namespace
 
-EffectRecord parseCatalogLine(const QString& line) {
-    QStringList fields = line.split(QLatin1Char(';'), Qt::KeepEmptyParts);
-    // A short line reads its missing fields as empty.
-    while (fields.size() < FieldCount)
-        fields << QString();
-    EffectRecord record;
-    record.key = parseInt(fields[FieldKey], 10);
+const char* parseCatalogLine(const QByteArray& line, EffectRecord& record) {
+    // Decoding would stop at a NUL and shift every field after it.
+    if (line.contains('\0'))
+        return QT_TRANSLATE_NOOP("MainWindow", "it holds a NUL character");
+    const QStringList fields =
+        QString::fromUtf8(line.constData(), line.size()).split(QLatin1Char(';'));
+    if (fields.size() < FieldCount)
+        return QT_TRANSLATE_NOOP("MainWindow", "it has fewer than 14 fields");
+    bool keyOk = false;
+    record.key = fields[FieldKey].toInt(&keyOk, 10);
+    if (!keyOk)
+        return QT_TRANSLATE_NOOP("MainWindow", "its key is not a decimal number");
+    bool typeOk = false;
+    record.type = fields[FieldType].toInt(&typeOk, 16);
+    if (!typeOk)
+        return QT_TRANSLATE_NOOP("MainWindow", "its type is not a hexadecimal number");
+    record.selected = false;
     record.name = fields[FieldName];
     record.fileName = fields[FieldFile];
     record.bassFileName = fields[FieldBassFile];
@@ -51,8 +57,7 @@ EffectRecord parseCatalogLine(const QString& line) {
     record.descriptionEnglish = fields[FieldDescriptionEnglish];
     record.descriptionRussian = fields[FieldDescriptionRussian];
     record.typeName = fields[FieldTypeName];
-    record.type = parseInt(fields[FieldType], 16);
-    return record;
+    return nullptr;
 }
 
 CatalogLoad loadEffectCatalog(const DataFolder& folder, int blockSize) {
@@ -64,18 +69,28 @@ CatalogLoad loadEffectCatalog(const DataFolder& folder, int blockSize) {
     const QByteArray content = file.readAll();
     const QList<QByteArray> lines = content.split('\n');
     load.effects.reserve(lines.size());
+    // Effect list files select by key, so a key names one record only.
+    QSet<int> keys;
     for (int n = 1; n < lines.size(); ++n) {
         QByteArray line = lines[n];
         if (line.endsWith('\r'))
             line.chop(1);
         if (line.isEmpty())
             continue;
-        EffectRecord record = parseCatalogLine(QString::fromUtf8(line));
+        EffectRecord record;
+        const char* fault = parseCatalogLine(line, record);
+        if (!fault && keys.contains(record.key))
+            fault = QT_TRANSLATE_NOOP("MainWindow", "its key is used by an earlier line");
+        if (fault) {
+            load.skippedLines.push_back({n + 1, fault});
+            continue;
+        }
+        keys.insert(record.key);
         sizeModule(folder.effectsFolder(), record.fileName, blockSize, record.fileSize,
-                   record.blocks, load.unopenedFiles);
+                   record.blocks, record.fileMissing, load.unopenedFiles);
         if (isBassType(record.type))
             sizeModule(folder.bassFolder(), record.bassFileName, blockSize, record.bassFileSize,
-                       record.bassBlocks, load.unopenedFiles);
+                       record.bassBlocks, record.bassFileMissing, load.unopenedFiles);
         load.effects << record;
     }
     return load;

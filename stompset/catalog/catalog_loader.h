@@ -3,6 +3,7 @@
 #include "block_rule.h"
 #include "effect_record.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -16,11 +17,19 @@ struct DataFolder {
     QString drumsFolder() const { return root + QStringLiteral("drums/"); }
 };
 
+// A data line that gives no record: its line number in the file (the header is
+// line 1) and why, as an untranslated text of the window's translation context.
+struct SkippedLine {
+    int line = 0;
+    const char* reason = nullptr;
+};
+
 struct CatalogLoad {
     bool catalogOpened = false;
     QVector<EffectRecord> effects;
     // Bare names of module files that could not be opened, in the order met.
     QStringList unopenedFiles;
+    QVector<SkippedLine> skippedLines;
 };
 
 // Reads the catalogue and sizes every module it names. Works without widgets;
@@ -29,4 +38,5 @@ CatalogLoad loadEffectCatalog(const DataFolder& folder = DataFolder(),
                               int blockSize = flashBlockSize);
 
 // One data line of the catalogue (without its line terminator) as a record.
-EffectRecord parseCatalogLine(const QString& line);
+// Returns why the line gives no usable record, or nullptr when it does.
+const char* parseCatalogLine(const QByteArray& line, EffectRecord& record);

@@ -18,6 +18,19 @@ bool usesBassVariant(const EffectRecord& record, ModelIndex model) {
     return model == ModelPx20 && isBassType(record.type);
 }
 
+QString moduleFileName(const EffectRecord& record, ModelIndex model) {
+    return usesBassVariant(record, model) ? record.bassFileName : record.fileName;
+}
+
+bool moduleFileMissing(const EffectRecord& record, ModelIndex model) {
+    return usesBassVariant(record, model) ? record.bassFileMissing : record.fileMissing;
+}
+
+QString moduleFileIdentity(const EffectRecord& record, ModelIndex model) {
+    return (usesBassVariant(record, model) ? QStringLiteral("PX-20/") : QString()) +
+           moduleFileName(record, model);
+}
+
 bool isAvailableIn(const EffectRecord& record, AvailabilityColumn column) {
     const QString& mark = record.availability[column];
     switch (column) {

@@ -40,6 +40,9 @@ struct EffectRecord {
     qint64 bassFileSize = 0;
     int blocks = 0;
     int bassBlocks = 0;
+    // The file could not be opened at load; it counts 0 blocks and cannot be written.
+    bool fileMissing = false;
+    bool bassFileMissing = false;
 };
 
 bool isBassType(int type);
@@ -47,6 +50,14 @@ bool needsCommonDrive(int type);
 
 // The bass variant replaces the module only on the bass model.
 bool usesBassVariant(const EffectRecord& record, ModelIndex model);
+
+// The module written for the model and whether it could not be opened at load.
+QString moduleFileName(const EffectRecord& record, ModelIndex model);
+bool moduleFileMissing(const EffectRecord& record, ModelIndex model);
+
+// Names the module file that the model writes, folder included, so that records
+// naming one file count and write it once.
+QString moduleFileIdentity(const EffectRecord& record, ModelIndex model);
 
 // A mark is compared whole and case-sensitively; Q1/Q1P and Q2/Q2P share a column.
 bool isAvailableIn(const EffectRecord& record, AvailabilityColumn column);

@@ -9,10 +9,8 @@
 // Family of a target model; the caller passes a valid model.
 flashfs::ImageFamily imageFamilyFor(ModelIndex model);
 
-// The module written for a record on the target: the bass variant on the bass model.
-QString moduleFileName(const EffectRecord& record, ModelIndex model);
-
-// The selected records in catalogue order, named as written for the target.
+// The selected records in catalogue order, named as written for the target; a
+// module file that several selected records name is listed once, for the first.
 std::vector<flashfs::EffectListItem> effectListItems(const QVector<EffectRecord>& catalogue,
                                                      ModelIndex model);
 

@@ -9,15 +9,20 @@ int moduleBlocks(const EffectRecord& record, ModelIndex model) {
 } // namespace
 
 int FlashUsage::effectCost(const EffectRecord& record, ModelIndex model) const {
+    // Free only when other selected records bring the file in already.
+    const int otherUsers =
+        moduleUsers.value(moduleFileIdentity(record, model)) - (record.selected ? 1 : 0);
+    const int blocks = otherUsers > 0 ? 0 : moduleBlocks(record, model);
     if (needsCommonDrive(record.type) && selectedDriveCount == 0)
-        return record.blocks + commonDriveBlocks;
+        return blocks + commonDriveBlocks;
     if (usesBassVariant(record, model))
-        return record.bassBlocks + (selectedBassCount == 0 ? commonBassBlocks : 0);
-    return record.blocks;
+        return blocks + (selectedBassCount == 0 ? commonBassBlocks : 0);
+    return blocks;
 }
 
 void FlashUsage::count(const EffectRecord& record, ModelIndex model) {
-    usedBlocks += moduleBlocks(record, model);
+    if (moduleUsers[moduleFileIdentity(record, model)]++ == 0)
+        usedBlocks += moduleBlocks(record, model);
     ++selectedCount;
     if (needsCommonDrive(record.type)) {
         if (selectedDriveCount == 0)
@@ -42,7 +47,11 @@ void FlashUsage::removeFromUsage(EffectRecord& record, ModelIndex model) {
     if (!record.selected)
         return;
     record.selected = false;
-    usedBlocks -= moduleBlocks(record, model);
+    const QString file = moduleFileIdentity(record, model);
+    if (--moduleUsers[file] == 0) {
+        moduleUsers.remove(file);
+        usedBlocks -= moduleBlocks(record, model);
+    }
     --selectedCount;
     if (needsCommonDrive(record.type) && --selectedDriveCount == 0)
         usedBlocks -= commonDriveBlocks;
@@ -55,6 +64,7 @@ void FlashUsage::clearCounters() {
     selectedCount = 0;
     selectedDriveCount = 0;
     selectedBassCount = 0;
+    moduleUsers.clear();
 }
 
 void FlashUsage::recount(const QVector<EffectRecord>& effects, ModelIndex model) {

@@ -2,11 +2,13 @@
 
 #include "effect_record.h"
 
+#include <QHash>
+#include <QString>
 #include <QVector>
 
 // Block counters of a selection against the target model's flash, with the
 // capacity constants they are measured by. Common modules count once for all
-// the effects that need them.
+// the effects that need them, and so does a module file that several records name.
 struct FlashUsage {
     int capacityBlocksPx = 698;
     int capacityBlocksQ = 776;
@@ -40,6 +42,8 @@ struct FlashUsage {
 
 private:
     void count(const EffectRecord& record, ModelIndex model);
+    // Selected records per module file (moduleFileIdentity).
+    QHash<QString, int> moduleUsers;
 };
 
 // What the capacity bar and its percentage show.

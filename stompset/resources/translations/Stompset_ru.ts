@@ -238,6 +238,42 @@
         <source>effects list (*.lst)</source>
         <translation>список эффектов (*.lst)</translation>
     </message>
+    <message>
+        <source>Updater written to %1: %2 effects, %3 blocks</source>
+        <translation>Программа обновления записана в %1: эффектов: %2, блоков: %3</translation>
+    </message>
+    <message>
+        <source>These lines of effects_settings.csv were skipped:</source>
+        <translation>Эти строки файла effects_settings.csv пропущены:</translation>
+    </message>
+    <message>
+        <source>line %1: %2</source>
+        <translation>строка %1: %2</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>и ещё %1</translation>
+    </message>
+    <message>
+        <source>it holds a NUL character</source>
+        <translation>в ней есть символ NUL</translation>
+    </message>
+    <message>
+        <source>it has fewer than 14 fields</source>
+        <translation>в ней меньше 14 полей</translation>
+    </message>
+    <message>
+        <source>its key is not a decimal number</source>
+        <translation>её ключ не десятичное число</translation>
+    </message>
+    <message>
+        <source>its type is not a hexadecimal number</source>
+        <translation>её тип не шестнадцатеричное число</translation>
+    </message>
+    <message>
+        <source>its key is used by an earlier line</source>
+        <translation>её ключ уже занят строкой выше</translation>
+    </message>
 </context>
 <context>
     <name>Options</name>

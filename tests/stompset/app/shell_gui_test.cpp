@@ -31,6 +31,12 @@ private slots:
     void startUpCountsForTheModelOfTheOptions();
     void quittingSavesTheLastEditedList_data();
     void quittingSavesTheLastEditedList();
+    void quittingWithoutACatalogueKeepsTheLastEditedList_data();
+    void quittingWithoutACatalogueKeepsTheLastEditedList();
+    void openAndNewLeaveCanFitOnly_data();
+    void openAndNewLeaveCanFitOnly();
+    void saveAddsTheListExtension_data();
+    void saveAddsTheListExtension();
     void optionsDialogColumns();
     void switchingLanguages();
     void helpDialogs();
@@ -291,6 +297,85 @@ void ShellGuiTest::quittingSavesTheLastEditedList() {
     QCOMPARE(last.value("effects/2").toBool(), true);
     QCOMPARE(last.value("effects/1").toBool(), false);
     QCOMPARE(QDir().entryList({".lastEdited*"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+void ShellGuiTest::quittingWithoutACatalogueKeepsTheLastEditedList_data() {
+    QTest::addColumn<QByteArray>("catalogue"); // empty: no catalogue file at all
+    QTest::newRow("catalogue missing") << QByteArray();
+    QTest::newRow("every line damaged") << QByteArray("Header\n1;Short\nx;Bad;key\n");
+}
+
+void ShellGuiTest::quittingWithoutACatalogueKeepsTheLastEditedList() {
+    QFETCH(QByteArray, catalogue);
+    const QByteArray lastList = "[options]\nstompBoxIndex=5\n[effects]\n1=true\n2=true\n";
+    writeFile(data->path() + "/lastEditedEffects.lst", lastList);
+    const QString csv = data->path() + "/files/effects_settings.csv";
+    QVERIFY(QFile::remove(csv));
+    if (!catalogue.isEmpty())
+        writeFile(csv, catalogue);
+    auto h = std::make_unique<WindowHarness>(*data);
+    QCOMPARE(h->answerer().seen.size(), 1);
+    QTimer::singleShot(0, h->ui().actionExit, &QAction::trigger);
+    QApplication::exec();
+    h.reset();
+    QCOMPARE(readFile("lastEditedEffects.lst"), lastList);
+}
+
+void ShellGuiTest::openAndNewLeaveCanFitOnly_data() {
+    QTest::addColumn<bool>("byOpen");
+    QTest::newRow("Open") << true;
+    QTest::newRow("New") << false;
+}
+
+void ShellGuiTest::openAndNewLeaveCanFitOnly() {
+    QFETCH(bool, byOpen);
+    CatalogWriter fit;
+    const int big = fit.addEffectOfBlocks(690);
+    const int small = fit.addEffectOfBlocks(1);
+    fit.addEffectOfBlocks(9, 0x09);
+    QVERIFY(fit.writeCatalog());
+    writeFile(fit.path() + "/dynamics.lst", "[filters]\nPX_10=true\nType_Dynamic=true\n");
+    WindowHarness h(fit);
+    h.setChecked(big, true);
+    h.ui().checkBox_CanFitEffects->setChecked(true);
+    QVERIFY(!h.ui().checkBox_PX_10->isEnabled());
+    QCOMPARE(h.listedKeys(), QList<int>({small}));
+
+    if (byOpen) {
+        h.answerer().chooseFile(QDir::current().absoluteFilePath("dynamics.lst"));
+        h.ui().actionOpen->trigger();
+    } else {
+        h.ui().actionNew->trigger();
+    }
+    QVERIFY(!h.ui().checkBox_CanFitEffects->isChecked());
+    QVERIFY(h.ui().checkBox_PX_10->isEnabled());
+    QVERIFY(h.ui().btn_selectEffectsTypesAll->isEnabled());
+    QCOMPARE(h.listedKeys(), byOpen ? QList<int>({big, small}) : QList<int>({big, small, 3}));
+    // The box answers its next click as it should.
+    h.ui().checkBox_CanFitEffects->click();
+    QVERIFY(h.ui().checkBox_CanFitEffects->isChecked() != h.ui().checkBox_PX_10->isEnabled());
+}
+
+void ShellGuiTest::saveAddsTheListExtension_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("no extension") << "mine"
+                                  << "mine.lst";
+    QTest::newRow("list extension") << "kept.lst"
+                                    << "kept.lst";
+    QTest::newRow("another extension") << "other.cfg"
+                                       << "other.cfg";
+}
+
+void ShellGuiTest::saveAddsTheListExtension() {
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    WindowHarness h(*data);
+    h.answerer().chooseFile(QDir::current().absoluteFilePath(typed));
+    h.ui().actionSave->trigger();
+    QSettings saved(written, QSettings::IniFormat);
+    QCOMPARE(saved.value("main/version").toInt(), 1);
+    QCOMPARE(QFile::exists(typed), typed == written);
 }
 
 void ShellGuiTest::optionsDialogColumns() {

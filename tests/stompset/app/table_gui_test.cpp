@@ -1,5 +1,6 @@
 #include "window_harness.h"
 
+#include <QSettings>
 #include <QtTest>
 
 // The effects table, its filters and the ways of selecting, through the real widgets.
@@ -17,6 +18,11 @@ private slots:
     void canFitOnlyMessages_data();
     void canFitOnlyMessages();
     void canFitOnlyShrinksAndReturnsToNormalMode();
+    void canFitOnlyClickedAgainAfterAMessage_data();
+    void canFitOnlyClickedAgainAfterAMessage();
+    void damagedCatalogueLinesAreReportedOnceAndNotListed();
+    void aKeyOutOfLineOrderIsSelectedAndCounted();
+    void rowsOfMissingModulesAreGreyedWithTheFileNamed();
 
 private:
     std::unique_ptr<CatalogWriter> data;
@@ -248,6 +254,121 @@ void TableGuiTest::canFitOnlyShrinksAndReturnsToNormalMode() {
     QCOMPARE(h.listedKeys(), QList<int>({base, four, three, nine}));
     QCOMPARE(h.window().usage.usedBlocks, 698);
     QCOMPARE(h.percent(), QStringLiteral("100%"));
+}
+
+namespace {
+
+// A click on the box as the user gives it: the box's own click handling runs
+// around the slot (a programmatic setChecked would not show the fault).
+void clickBox(QCheckBox* box) {
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->height() / 2, box->height() / 2));
+}
+
+} // namespace
+
+void TableGuiTest::canFitOnlyClickedAgainAfterAMessage_data() {
+    canFitOnlyMessages_data();
+}
+
+void TableGuiTest::canFitOnlyClickedAgainAfterAMessage() {
+    QFETCH(int, bigBlocks);
+    QFETCH(QStringList, messages);
+    CatalogWriter small;
+    const int big = small.addEffectOfBlocks(bigBlocks);
+    const int one = small.addEffectOfBlocks(1);
+    QVERIFY(small.writeCatalog());
+    WindowHarness h(small);
+    if (bigBlocks == 698)
+        h.setChecked(big, true);
+    QCheckBox* box = h.ui().checkBox_CanFitEffects;
+    for (int click = 1; click <= 2; ++click) {
+        clickBox(box);
+        QCOMPARE(h.answerer().seen.size(), messages.size() * click);
+        QVERIFY(!box->isChecked());
+        QVERIFY(h.ui().checkBox_PX_10->isEnabled());
+        QCOMPARE(h.table()->rowCount(), 2);
+    }
+    // Box and mode still agree when an effect is ticked afterwards.
+    if (bigBlocks != 698) {
+        h.setChecked(one, true);
+        QCOMPARE(h.listedKeys(), QList<int>({big, one}));
+        QVERIFY(h.ui().checkBox_PX_10->isEnabled());
+    }
+}
+
+void TableGuiTest::damagedCatalogueLinesAreReportedOnceAndNotListed() {
+    CatalogWriter damaged;
+    const int good = damaged.addEffectOfBlocks(1);
+    const int shortLine = damaged.addLine("2;Short;E2.TDL");
+    const int badType = damaged.addLine("3;Odd;E1.TDL;;PX-10;;;;;e;r;T;zz;x");
+    const int nul =
+        damaged.addLine(QStringLiteral("4;N") + QChar(0) + "ul;E1.TDL;;PX-10;;;;;e;r;T;1;x");
+    QVERIFY(damaged.writeCatalog());
+    WindowHarness h(damaged);
+    QCOMPARE(h.answerer().seen,
+             QStringList({QStringLiteral("Warning|These lines of effects_settings.csv were "
+                                         "skipped:\nline %1: it has fewer than 14 fields\n"
+                                         "line %2: its type is not a hexadecimal number\n"
+                                         "line %3: it holds a NUL character")
+                              .arg(shortLine)
+                              .arg(badType)
+                              .arg(nul)}));
+    QCOMPARE(h.ui().lbl_numberAllEffects->text(), QStringLiteral("1"));
+    QCOMPARE(h.listedKeys(), QList<int>({good}));
+}
+
+void TableGuiTest::aKeyOutOfLineOrderIsSelectedAndCounted() {
+    CatalogWriter shuffled;
+    const int first = shuffled.addEffectOfBlocks(1);
+    shuffled.addLine("500;Late;E1.TDL;;PX-10;;;;;e;r;T;9;x");
+    shuffled.addEffectOfBlocks(2);
+    QVERIFY(shuffled.writeCatalog());
+    WindowHarness h(shuffled);
+    QCOMPARE(h.answerer().seen, QStringList());
+    QCOMPARE(h.listedKeys(), QList<int>({first, 500, 3}));
+    h.setChecked(500, true);
+    QCOMPARE(h.ui().lbl_nuberSelectedEffects->text(), QStringLiteral("1"));
+    QVERIFY(h.window().effects[1].selected);
+    QCOMPARE(h.window().usage.usedBlocks, 1);
+    QCOMPARE(h.table()->item(h.rowOfKey(500), 0)->background().color().rgb() & 0xFFFFFF, 0xDDFFDDu);
+    // Effect list files name it by its own key, as they always did.
+    h.window().saveEffectsList("shuffled.lst");
+    QSettings list("shuffled.lst", QSettings::IniFormat);
+    QCOMPARE(list.value("effects/500").toBool(), true);
+    QCOMPARE(list.value("effects/2", "absent").toString(), QStringLiteral("absent"));
+    h.ui().btn_unselectAllEffects->click();
+    QCOMPARE(h.window().usage.selectedCount, 0);
+}
+
+void TableGuiTest::rowsOfMissingModulesAreGreyedWithTheFileNamed() {
+    CatalogWriter gaps;
+    const int present = gaps.addEffectOfBlocks(1);
+    CatalogWriter::Effect gone;
+    gone.size = -1;
+    gone.fileName = "GONE.TDL";
+    const int missing = gaps.addEffect(gone);
+    CatalogWriter::Effect bass; // its bass variant only is missing
+    bass.type = 0x05;
+    bass.bassFileName = "B_GONE.TDL";
+    const int bassOnly = gaps.addEffect(bass);
+    QVERIFY(gaps.writeCatalog());
+    WindowHarness h(gaps);
+    QCOMPARE(h.answerer().seen, QStringList({"Error|Cannot open file: GONE.TDL",
+                                             "Error|Cannot open file: B_GONE.TDL"}));
+    const auto look = [&](int key) {
+        const QTableWidgetItem* item = h.table()->item(h.rowOfKey(key), 2);
+        const QVariant foreground = item->data(Qt::ForegroundRole);
+        return QStringLiteral("%1|%2").arg(foreground.isValid() ? foreground.value<QColor>().name()
+                                                                : QStringLiteral("plain"),
+                                           item->toolTip());
+    };
+    h.pickModel(ModelPx10);
+    QCOMPARE(look(present), QStringLiteral("plain|"));
+    QCOMPARE(look(missing), QStringLiteral("#a0a0a4|Cannot open file: GONE.TDL"));
+    QCOMPARE(look(bassOnly), QStringLiteral("plain|"));
+    h.pickModel(ModelPx20);
+    QCOMPARE(look(bassOnly), QStringLiteral("#a0a0a4|Cannot open file: B_GONE.TDL"));
+    QCOMPARE(look(present), QStringLiteral("plain|"));
 }
 
 QTEST_MAIN(TableGuiTest)

@@ -3,6 +3,7 @@
 #include "window_harness.h"
 
 #include <QDir>
+#include <QStatusBar>
 #include <QtTest>
 
 // "Write Effects" through the real window: the model and drum box it reads,
@@ -16,6 +17,7 @@ private slots:
     void refusals_data();
     void refusals();
     void messagesInRussian();
+    void aModuleNamedTwiceIsWrittenAndCountedOnce();
 
 private:
     // Presses the button with the keys checked; the starter records instead of starting.
@@ -23,7 +25,7 @@ private:
 
     std::unique_ptr<BuilderData> data;
     QStringList started;
-    int comp = 0, drive = 0, huge = 0;
+    int comp = 0, drive = 0, huge = 0, twin = 0;
 };
 
 void WriteEffectsGuiTest::init() {
@@ -31,6 +33,7 @@ void WriteEffectsGuiTest::init() {
     comp = data->addModule("COMP.TDL", 0x01, 5000);
     drive = data->addModule("OD.TDL", 0x03, 9000);
     huge = data->addModule("HUGE.TDL", 0x02, 699 * 4090);
+    twin = data->addModule("COMP.TDL", 0x01, 5000);
     QVERIFY(data->writeCatalog());
     data->writeTemplates();
     started.clear();
@@ -57,6 +60,10 @@ void WriteEffectsGuiTest::writesForTheChosenTargetAndStartsTheUpdater() {
     QCOMPARE(readBack.error, QString());
     QCOMPARE(readBack.layout(),
              QStringList({"CMN_DRV.TDL@3", "COMP.TDL@9", "OD.TDL@11", "FLST_SEQ.TDT@1"}));
+    QCOMPARE(h.window().statusBar()->currentMessage(),
+             QStringLiteral("Updater written to %1: 2 effects, 11 blocks")
+                 .arg(QDir::toNativeSeparators(
+                     QDir::current().absoluteFilePath("files/out/Tesk_updater.exe"))));
 
     h.ui().checkBox_writeDrumSamples->setChecked(true);
     QTest::mouseClick(h.ui().pushButton, Qt::LeftButton);
@@ -116,6 +123,7 @@ void WriteEffectsGuiTest::refusals() {
     QCOMPARE(h.answerer().seen, QStringList({shown}));
     QCOMPARE(h.answerer().icons, QList<QMessageBox::Icon>({QMessageBox::Icon(icon)}));
     QCOMPARE(started, QStringList());
+    QCOMPARE(h.window().statusBar()->currentMessage(), QString());
     if (removed != "out")
         QCOMPARE(data->read(updaterFile), previous);
 }
@@ -130,6 +138,28 @@ void WriteEffectsGuiTest::messagesInRussian() {
     QCOMPARE(h.answerer().seen,
              QStringList({QString::fromUtf8("Предупреждение|Нет выбраееых эффектов"),
                           QString::fromUtf8("Ошибка|Не удалось открыть файл: COMP.TDL")}));
+    h.setChecked(comp, false);
+    press(h, {drive});
+    QVERIFY(h.window().statusBar()->currentMessage().startsWith(
+        QString::fromUtf8("Программа обновления записана в ")));
+}
+
+void WriteEffectsGuiTest::aModuleNamedTwiceIsWrittenAndCountedOnce() {
+    WindowHarness h(data->catalog());
+    h.pickModel(ModelPx30);
+    h.setChecked(comp, true);
+    h.setChecked(twin, true);
+    QCOMPARE(h.ui().lbl_nuberSelectedEffects->text(), QStringLiteral("2"));
+    QCOMPARE(h.window().usage.usedBlocks, 2);
+    // Unticking one of the two leaves the file in the image.
+    h.setChecked(twin, false);
+    QCOMPARE(h.window().usage.usedBlocks, 2);
+    press(h, {twin});
+    QCOMPARE(h.answerer().seen, QStringList());
+    const ReadBack readBack = readBackImage(imageInUpdater(data->read(updaterFile), ModelPx30));
+    QCOMPARE(readBack.error, QString());
+    QCOMPARE(readBack.layout(), QStringList({"COMP.TDL@3", "FLST_SEQ.TDT@1"}));
+    QCOMPARE(readBack.effectListGroups(), QStringList({"00:", "01:COMP.TDL"}));
 }
 
 QTEST_MAIN(WriteEffectsGuiTest)

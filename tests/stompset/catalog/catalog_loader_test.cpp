@@ -156,18 +156,31 @@ TEST(ModuleFileName, FitsTheDirectoryNameField) {
     EXPECT_FALSE(isSafeModuleFileName(QStringLiteral("..")));
 }
 
-TEST(CatalogLine, FieldsAreVerbatimAndNumbersFallBackToZero) {
+TEST(CatalogLine, FieldsAreVerbatimAndBadNumbersAreFaults) {
+    const char* const badKey = "its key is not a decimal number";
+    const char* const badType = "its type is not a hexadecimal number";
     const struct {
         const char* key;
         const char* type;
         int expectedKey;
         int expectedType;
-    } cases[] = {{"7", "14", 7, 0x14}, {"x", "B", 0, 0x0B}, {"", "0B", 0, 0x0B},
-                 {"3", "zz", 3, 0},    {"2", "", 2, 0},     {"12a", "0x16", 0, 0x16}};
+        const char* fault;
+    } cases[] = {{"7", "14", 7, 0x14, nullptr},
+                 {"9", "B", 9, 0x0B, nullptr},
+                 {"500", "0x16", 500, 0x16, nullptr},
+                 {"x", "B", 0, 0, badKey},
+                 {"", "0B", 0, 0, badKey},
+                 {"12a", "1", 0, 0, badKey},
+                 {"3", "zz", 0, 0, badType},
+                 {"2", "", 0, 0, badType}};
     for (const auto& c : cases) {
         const QString line = QStringLiteral("%1;Name;F.TDL;;PX-10 ;;;q1p;Q2P; en ;ru;T;%2;z")
                                  .arg(QLatin1String(c.key), QLatin1String(c.type));
-        const EffectRecord record = parseCatalogLine(line);
+        EffectRecord record;
+        const char* fault = parseCatalogLine(line.toUtf8(), record);
+        EXPECT_STREQ(fault, c.fault) << c.key << ' ' << c.type;
+        if (fault)
+            continue;
         EXPECT_EQ(record.key, c.expectedKey) << c.key;
         EXPECT_EQ(record.type, c.expectedType) << c.type;
         EXPECT_EQ(record.descriptionEnglish, QStringLiteral(" en "));
@@ -176,11 +189,32 @@ TEST(CatalogLine, FieldsAreVerbatimAndNumbersFallBackToZero) {
         EXPECT_TRUE(isAvailableOn(record, ModelQ2));
         EXPECT_FALSE(record.selected);
     }
-    const EffectRecord shortLine = parseCatalogLine(QStringLiteral("5;Only a name"));
-    EXPECT_EQ(shortLine.key, 5);
-    EXPECT_EQ(shortLine.name, QStringLiteral("Only a name"));
-    EXPECT_TRUE(shortLine.fileName.isEmpty());
-    EXPECT_EQ(shortLine.type, 0);
+}
+
+TEST(CatalogLoader, DamagedLinesAreSkippedWithTheirLineNumbersAndReasons) {
+    CatalogWriter writer;
+    writer.addEffect({});
+    const int shortLine = writer.addLine(QStringLiteral("2;Only a name"));
+    const int nulLine = writer.addLine(QStringLiteral("3;Na") + QChar(0) +
+                                       QStringLiteral("me;E3.TDL;;PX-10;;;;;e;r;T;1;x"));
+    const int duplicate = writer.addLine(QStringLiteral("1;Again;E1.TDL;;PX-10;;;;;e;r;T;1;x"));
+    const int blank = writer.addLine(QStringLiteral("   "));
+    writer.addLine(QStringLiteral("500;Late;E1.TDL;;PX-10;;;;;e;r;T;1;x"));
+    ASSERT_TRUE(writer.writeCatalog());
+
+    const CatalogLoad load = loadEffectCatalog(folderOf(writer));
+    ASSERT_EQ(load.effects.size(), 2);
+    EXPECT_EQ(load.effects[1].key, 500);
+    EXPECT_TRUE(load.unopenedFiles.isEmpty());
+    const QList<std::pair<int, QString>> expected = {
+        {shortLine, "it has fewer than 14 fields"},
+        {nulLine, "it holds a NUL character"},
+        {duplicate, "its key is used by an earlier line"},
+        {blank, "it has fewer than 14 fields"}};
+    QList<std::pair<int, QString>> skipped;
+    for (const SkippedLine& line : load.skippedLines)
+        skipped.append({line.line, QString::fromLatin1(line.reason)});
+    EXPECT_EQ(skipped, expected);
 }
 
 TEST(DrumSamples, SizedInOrderAndMissingOnesReserveNothing) {

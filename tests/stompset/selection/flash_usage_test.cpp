@@ -5,8 +5,12 @@
 
 namespace {
 
+// Each record names a module file of its own; records sharing one count it once.
 EffectRecord record(int type, int blocks, int bassBlocks = 0) {
+    static int files = 0;
     EffectRecord r;
+    r.fileName = QStringLiteral("M%1.TDL").arg(++files);
+    r.bassFileName = QStringLiteral("B%1.TDL").arg(files);
     r.type = type;
     r.blocks = blocks;
     r.bassBlocks = bassBlocks;
@@ -80,6 +84,27 @@ TEST(FlashUsage, MissingDriveModuleStillBringsTheCommonModule) {
     usage.recount(effects, ModelQ2);
     EXPECT_EQ(usage.usedBlocks, 6);
     EXPECT_EQ(usage.selectedCount, 1);
+}
+
+TEST(FlashUsage, AModuleFileNamedByTwoRecordsCountsOnce) {
+    QVector<EffectRecord> effects = {record(TypeDynamics, 3), record(TypeDelay, 3),
+                                     record(TypeBassAmp, 2, 3)};
+    effects[1].fileName = effects[0].fileName;
+    effects[2].bassFileName = effects[0].fileName; // same name, other folder: another file
+    FlashUsage usage;
+    usage.capacityBlocks = 698;
+    usage.addToUsage(effects[0], ModelPx20);
+    EXPECT_EQ(usage.effectCost(effects[0], ModelPx20), 3); // its own use is no discount
+    EXPECT_EQ(usage.effectCost(effects[1], ModelPx20), 0);
+    usage.addToUsage(effects[1], ModelPx20);
+    usage.addToUsage(effects[2], ModelPx20);
+    EXPECT_EQ(usage.usedBlocks, 3 + 3 + 4);
+    expectMatchesRecount(usage, effects, ModelPx20);
+    usage.removeFromUsage(effects[0], ModelPx20);
+    EXPECT_EQ(usage.usedBlocks, 3 + 3 + 4);
+    usage.removeFromUsage(effects[1], ModelPx20);
+    EXPECT_EQ(usage.usedBlocks, 3 + 4);
+    expectMatchesRecount(usage, effects, ModelPx20);
 }
 
 TEST(FlashUsage, CapacityRule) {

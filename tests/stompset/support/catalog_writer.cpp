@@ -42,6 +42,11 @@ int CatalogWriter::addEffect(const Effect& effect) {
     return key;
 }
 
+int CatalogWriter::addLine(const QString& line) {
+    lines << line;
+    return lines.size() + 1;
+}
+
 int CatalogWriter::addEffectOfBlocks(int blocks, int type) {
     Effect effect;
     effect.type = type;

@@ -25,6 +25,9 @@ public:
         QString bassFileName; // default: derived from the key for bass types
     };
     int addEffect(const Effect& effect);
+    // A data line as it stands, for damaged catalogues. Returns its line number
+    // in the file (the header is line 1).
+    int addLine(const QString& line);
     // An effect whose module takes exactly this many blocks.
     int addEffectOfBlocks(int blocks, int type = 0x01);
 
