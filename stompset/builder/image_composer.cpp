@@ -6,6 +6,7 @@
 #include "module_reader.h"
 
 #include <QtGlobal>
+#include <climits>
 
 namespace {
 
@@ -81,10 +82,11 @@ ComposedImage composeImage(const QVector<EffectRecord>& effects,
     if (usage.selectedCount == 0)
         return failure(
             BuilderMessage::warning(QT_TRANSLATE_NOOP("MainWindow", "No selected effects")));
-    int drumSamplesBlocks = 0;
+    qint64 drumSamplesBlocks = 0;
     for (const DrumSample& sample : drumSamples)
         drumSamplesBlocks += sample.blocks;
-    usage.applyCapacityRule(model, options.writeDrumSamples, drumSamplesBlocks);
+    usage.applyCapacityRule(model, options.writeDrumSamples,
+                            int(qMin<qint64>(drumSamplesBlocks, INT_MAX)));
     if (usage.usedBlocks > usage.capacityBlocks)
         return failure(memoryExceeded());
 
