@@ -26,12 +26,14 @@ int parseInt(const QString& text, int base) {
 }
 
 void sizeModule(const QString& folder, const QString& name, int blockSize, qint64& size,
-                int& blocks, QStringList& unopened) {
+                int& blocks, CatalogLoad& load) {
     const ModuleFileProbe probe = probeModuleFile(folder, name);
     if (!probe.opened)
-        unopened << name;
+        load.unopenedFiles << name;
+    else if (probe.tooLarge)
+        load.tooLargeFiles << name;
     size = probe.size;
-    blocks = blocksForFileSize(size, blockSize);
+    blocks = int(blocksForFileSize(size, blockSize)); // the probe bounds the size
 }
 
 } // namespace
@@ -72,10 +74,10 @@ CatalogLoad loadEffectCatalog(const DataFolder& folder, int blockSize) {
             continue;
         EffectRecord record = parseCatalogLine(QString::fromUtf8(line));
         sizeModule(folder.effectsFolder(), record.fileName, blockSize, record.fileSize,
-                   record.blocks, load.unopenedFiles);
+                   record.blocks, load);
         if (isBassType(record.type))
             sizeModule(folder.bassFolder(), record.bassFileName, blockSize, record.bassFileSize,
-                       record.bassBlocks, load.unopenedFiles);
+                       record.bassBlocks, load);
         load.effects << record;
     }
     return load;

@@ -21,6 +21,8 @@ struct CatalogLoad {
     QVector<EffectRecord> effects;
     // Bare names of module files that could not be opened, in the order met.
     QStringList unopenedFiles;
+    // Bare names of module files larger than the whole image, in the order met.
+    QStringList tooLargeFiles;
 };
 
 // Reads the catalogue and sizes every module it names. Works without widgets;
