@@ -46,11 +46,25 @@ QByteArray temporaryName(const QString& target) {
     return QFile::encodeName(name + temporaryEnd);
 }
 
-// Only regular files and links: a folder of that name is someone else's.
+// Hidden, the target's name, "-", six letters or digits and ".tmp": a shape no
+// copy a user keeps beside the file is likely to have.
+bool isTemporaryFor(const QString& name, const QString& target) {
+    const QString start = QLatin1Char('.') + target + QLatin1Char('-');
+    if (name.size() != start.size() + temporaryRandomLength + temporaryEnd.size() ||
+        !name.startsWith(start) || !name.endsWith(temporaryEnd))
+        return false;
+    for (int i = start.size(); i < start.size() + temporaryRandomLength; ++i)
+        if (name[i].unicode() > 0x7F || !name[i].isLetterOrNumber())
+            return false;
+    return true;
+}
+
+// unlinkat() without AT_REMOVEDIR leaves a folder of that name alone: it is
+// someone else's.
 void removeStaleTemporaries(int folder, const QString& folderPath, const QString& target) {
     const QStringList names =
         QDir(folderPath)
-            .entryList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+            .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString& name : names)
         if (isTemporaryFor(name, target))
             ::unlinkat(folder, QFile::encodeName(name).constData(), 0);
@@ -87,17 +101,6 @@ bool setPermissions(int fd, int folder, const QByteArray& target, bool executabl
 }
 
 } // namespace
-
-bool isTemporaryFor(const QString& name, const QString& target) {
-    const QString start = QLatin1Char('.') + target + QLatin1Char('-');
-    if (name.size() != start.size() + temporaryRandomLength + temporaryEnd.size() ||
-        !name.startsWith(start) || !name.endsWith(temporaryEnd))
-        return false;
-    for (int i = start.size(); i < start.size() + temporaryRandomLength; ++i)
-        if (name[i].unicode() > 0x7F || !name[i].isLetterOrNumber())
-            return false;
-    return true;
-}
 
 bool replaceFile(const QString& path, const QByteArray& bytes, bool executable) {
     const QFileInfo info(path);

@@ -116,6 +116,7 @@ TEST_F(UpdaterOutput, TemporariesOfKilledWritesGoAtTheNextWrite) {
     ASSERT_TRUE(writeFile(outPath(".Tesk_updater.exe-ZZZZZZ.tmp"), "killed too"));
     ASSERT_TRUE(writeFile(elsewhere("precious"), precious));
     ASSERT_TRUE(link(elsewhere("precious"), ".Tesk_updater.exe-Lnk000.tmp"));
+    ASSERT_TRUE(link(elsewhere(""), ".Tesk_updater.exe-LnkDir.tmp"));
     const QStringList kept = {".Other.exe-a1B2c3.tmp",         ".Tesk_updater.exe-ab_c-d.tmp",
                               ".Tesk_updater.exe-abc.tmp",     ".Tesk_updater.exe-folder.tmp",
                               ".Tesk_updater.exe-a1B2c3.tmpx", "Tesk_updater.exe.a1B2c3",
