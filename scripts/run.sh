@@ -10,7 +10,8 @@ build=${BUILD_DIR:-$root/build}
 demo="$build/demo"
 templates=${TESK_TEMPLATES:-$build/templates}
 if [ ! -f "$demo/files/effects_settings.csv" ]; then
-    args=(--out "$demo")
+    # The catalogue is written last: without it the folder is an interrupted run's.
+    args=(--out "$demo" --force)
     [ -d "$templates" ] && args+=(--templates "$templates")
     "$build/tools/demodata/tesk_demodata" "${args[@]}"
 fi

@@ -89,7 +89,7 @@ public:
     // Capacity gauge.
     bool isModelWithDrums() const;
     bool isPxFamilyModel() const;
-    int effectCost(int index) const;
+    qint64 effectCost(int index) const;
     void addToUsage(int index);
     void removeFromUsage(int index);
     void recalcUsage();

@@ -15,6 +15,8 @@ void MainWindow::loadEffectCatalog() {
         showError(tr("Cannot open file: effects_settings.csv"));
     for (const QString& name : load.unopenedFiles)
         showError(tr("Cannot open file: %1").arg(name));
+    for (const QString& name : load.tooLargeFiles)
+        showError(tr("File is too large: %1").arg(name));
     reportSkippedLines(load.skippedLines);
     effects = std::move(load.effects);
     effectsCount = effects.size();
@@ -42,6 +44,8 @@ void MainWindow::loadDrumSamples() {
     DrumSamplesLoad load = ::loadDrumSamples(DataFolder(), blockSize);
     for (const QString& name : load.unopenedFiles)
         showError(tr("Cannot open file: %1").arg(name));
+    for (const QString& name : load.tooLargeFiles)
+        showError(tr("File is too large: %1").arg(name));
     drumSamples = std::move(load.samples);
     drumSamplesCount = drumSamples.size();
     drumSamplesBlocks = load.totalBlocks;

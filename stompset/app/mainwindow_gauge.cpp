@@ -13,7 +13,7 @@ bool MainWindow::isPxFamilyModel() const {
     return isPxFamily(modelIndex());
 }
 
-int MainWindow::effectCost(int index) const {
+qint64 MainWindow::effectCost(int index) const {
     return usage.effectCost(effects[index], modelIndex());
 }
 

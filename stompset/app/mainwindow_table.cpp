@@ -183,7 +183,7 @@ void MainWindow::showFittingEffects() {
         leaveCanFitMode();
         return;
     }
-    const int free = usage.freeBlocks();
+    const qint64 free = usage.freeBlocks();
     for (int i = 0; i < effectsCount; ++i)
         if (!effects[i].selected && effectCost(i) <= free)
             addEffectRow(i);

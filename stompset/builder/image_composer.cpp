@@ -7,6 +7,7 @@
 
 #include <QSet>
 #include <QtGlobal>
+#include <climits>
 
 namespace {
 
@@ -90,10 +91,11 @@ ComposedImage composeImage(const QVector<EffectRecord>& effects,
     if (usage.selectedCount == 0)
         return failure(
             BuilderMessage::warning(QT_TRANSLATE_NOOP("MainWindow", "No selected effects")));
-    int drumSamplesBlocks = 0;
+    qint64 drumSamplesBlocks = 0;
     for (const DrumSample& sample : drumSamples)
         drumSamplesBlocks += sample.blocks;
-    usage.applyCapacityRule(model, options.writeDrumSamples, drumSamplesBlocks);
+    usage.applyCapacityRule(model, options.writeDrumSamples,
+                            int(qMin<qint64>(drumSamplesBlocks, INT_MAX)));
     if (usage.usedBlocks > usage.capacityBlocks)
         return failure(memoryExceeded());
 

@@ -1,26 +1,11 @@
 #include "updater_writer.h"
 
+#include "replace_file.h"
+
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 
 #include <algorithm>
-
-namespace {
-
-// Run permission wherever reading is allowed.
-QFileDevice::Permissions withRunPermission(QFileDevice::Permissions permissions) {
-    const std::pair<QFileDevice::Permission, QFileDevice::Permission> pairs[] = {
-        {QFileDevice::ReadOwner, QFileDevice::ExeOwner},
-        {QFileDevice::ReadUser, QFileDevice::ExeUser},
-        {QFileDevice::ReadGroup, QFileDevice::ExeGroup},
-        {QFileDevice::ReadOther, QFileDevice::ExeOther}};
-    for (const auto& [read, run] : pairs)
-        if (permissions & read)
-            permissions |= run;
-    return permissions;
-}
-
-} // namespace
 
 QString updaterTemplatePath(const DataFolder& folder, ModelIndex model) {
     return folder.root + QStringLiteral("source/TESK ") + modelName(model) + QStringLiteral(".ex_");
@@ -40,7 +25,8 @@ std::optional<BuilderMessage> writeUpdater(const DataFolder& folder, ModelIndex 
                                            const flashfs::Bytes& image) {
     const QString templatePath = updaterTemplatePath(folder, model);
     QFile source(templatePath);
-    if (!source.open(QIODevice::ReadOnly))
+    // Only a regular file: a FIFO in its place would block the window.
+    if (!QFileInfo(templatePath).isFile() || !source.open(QIODevice::ReadOnly))
         return BuilderMessage::critical(QT_TRANSLATE_NOOP("MainWindow", "Cannot open file: %1"),
                                         templatePath);
     QByteArray updater = source.readAll();
@@ -50,11 +36,7 @@ std::optional<BuilderMessage> writeUpdater(const DataFolder& folder, ModelIndex 
                                         templatePath);
     std::copy(image.begin(), image.end(), updater.begin() + offset);
 
-    QSaveFile output(updaterOutputPath(folder));
-    const bool written =
-        output.open(QIODevice::WriteOnly) && output.write(updater) == updater.size() &&
-        output.setPermissions(withRunPermission(output.permissions())) && output.commit();
-    if (!written)
+    if (!replaceFile(updaterOutputPath(folder), updater, true))
         return BuilderMessage::critical(
             QT_TRANSLATE_NOOP("MainWindow", "Cannot open file: Tesk_updater.exe"));
     return std::nullopt;

@@ -1,8 +1,8 @@
 #include "block_rule.h"
 
-int blocksForFileSize(qint64 size, int blockSize) {
+qint64 blocksForFileSize(qint64 size, int blockSize) {
     const qint64 payload = blockSize - flashBlockHeaderSize;
     if (size <= 0 || payload <= 0)
         return 0;
-    return int(size / payload + (size % payload > 0 ? 1 : 0));
+    return size / payload + (size % payload > 0 ? 1 : 0);
 }

@@ -21,13 +21,16 @@ enum Field {
 };
 
 void sizeModule(const QString& folder, const QString& name, int blockSize, qint64& size,
-                int& blocks, bool& missing, QStringList& unopened) {
+                int& blocks, bool& missing, CatalogLoad& load) {
     const ModuleFileProbe probe = probeModuleFile(folder, name);
-    missing = !probe.opened;
-    if (missing)
-        unopened << name;
+    if (!probe.opened)
+        load.unopenedFiles << name;
+    else if (probe.tooLarge)
+        load.tooLargeFiles << name;
+    // Neither can be written, so neither may count on the gauge.
+    missing = !probe.opened || probe.tooLarge;
     size = probe.size;
-    blocks = blocksForFileSize(size, blockSize);
+    blocks = int(blocksForFileSize(size, blockSize)); // the probe bounds the size
 }
 
 } // namespace
@@ -87,10 +90,10 @@ CatalogLoad loadEffectCatalog(const DataFolder& folder, int blockSize) {
         }
         keys.insert(record.key);
         sizeModule(folder.effectsFolder(), record.fileName, blockSize, record.fileSize,
-                   record.blocks, record.fileMissing, load.unopenedFiles);
+                   record.blocks, record.fileMissing, load);
         if (isBassType(record.type))
             sizeModule(folder.bassFolder(), record.bassFileName, blockSize, record.bassFileSize,
-                       record.bassBlocks, record.bassFileMissing, load.unopenedFiles);
+                       record.bassBlocks, record.bassFileMissing, load);
         load.effects << record;
     }
     return load;

@@ -30,6 +30,8 @@ struct CatalogLoad {
     // Bare names of module files that could not be opened, in the order met.
     QStringList unopenedFiles;
     QVector<SkippedLine> skippedLines;
+    // Bare names of module files larger than the whole image, in the order met.
+    QStringList tooLargeFiles;
 };
 
 // Reads the catalogue and sizes every module it names. Works without widgets;

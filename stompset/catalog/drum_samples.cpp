@@ -17,10 +17,12 @@ DrumSamplesLoad loadDrumSamples(const DataFolder& folder, int blockSize) {
         const ModuleFileProbe probe = probeModuleFile(folder.drumsFolder(), name);
         if (!probe.opened)
             load.unopenedFiles << name;
+        else if (probe.tooLarge)
+            load.tooLargeFiles << name;
         DrumSample sample;
         sample.fileName = name;
         sample.fileSize = probe.size;
-        sample.blocks = blocksForFileSize(sample.fileSize, blockSize);
+        sample.blocks = int(blocksForFileSize(sample.fileSize, blockSize)); // bounded by the probe
         load.totalBlocks += sample.blocks;
         load.samples << sample;
     }

@@ -22,6 +22,7 @@ struct DrumSamplesLoad {
     QVector<DrumSample> samples;
     int totalBlocks = 0;
     QStringList unopenedFiles;
+    QStringList tooLargeFiles; // larger than the whole image
 };
 
 DrumSamplesLoad loadDrumSamples(const DataFolder& folder = DataFolder(),

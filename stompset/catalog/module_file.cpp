@@ -15,9 +15,12 @@ ModuleFileProbe probeModuleFile(const QString& folder, const QString& name) {
     if (!isSafeModuleFileName(name))
         return probe;
     const QString path = folder + name;
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return probe;
     QFile file(path);
     probe.opened = file.open(QIODevice::ReadOnly);
-    const QFileInfo info(path);
-    probe.size = info.isFile() ? info.size() : 0;
+    probe.tooLarge = info.size() > largestImageSize;
+    probe.size = probe.tooLarge ? 0 : info.size();
     return probe;
 }

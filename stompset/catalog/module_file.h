@@ -1,5 +1,7 @@
 #pragma once
 
+#include "block_rule.h"
+
 #include <QString>
 
 // Length of the name field of a flash directory entry.
@@ -10,9 +12,12 @@ constexpr int moduleNameFieldBytes = 12;
 bool isSafeModuleFileName(const QString& name);
 
 // Whether folder + name opens for reading, and the size the file system reports
-// for it (0 for a missing file or anything that is not a regular file).
+// for it (0 for a missing file or anything that is not a regular file). Only a
+// regular file is opened: a FIFO would block. A file larger than the whole
+// image is refused as too large and counts 0 bytes, as it can never be written.
 struct ModuleFileProbe {
     bool opened = false;
+    bool tooLarge = false;
     qint64 size = 0;
 };
 ModuleFileProbe probeModuleFile(const QString& folder, const QString& name);

@@ -1,18 +1,20 @@
 #include "flash_usage.h"
 
+#include <climits>
+
 namespace {
 
-int moduleBlocks(const EffectRecord& record, ModelIndex model) {
+qint64 moduleBlocks(const EffectRecord& record, ModelIndex model) {
     return usesBassVariant(record, model) ? record.bassBlocks : record.blocks;
 }
 
 } // namespace
 
-int FlashUsage::effectCost(const EffectRecord& record, ModelIndex model) const {
+qint64 FlashUsage::effectCost(const EffectRecord& record, ModelIndex model) const {
     // Free only when other selected records bring the file in already.
     const int otherUsers =
         moduleUsers.value(moduleFileIdentity(record, model)) - (record.selected ? 1 : 0);
-    const int blocks = otherUsers > 0 ? 0 : moduleBlocks(record, model);
+    const qint64 blocks = otherUsers > 0 ? 0 : moduleBlocks(record, model);
     if (needsCommonDrive(record.type) && selectedDriveCount == 0)
         return blocks + commonDriveBlocks;
     if (usesBassVariant(record, model))
@@ -82,7 +84,7 @@ void FlashUsage::applyCapacityRule(ModelIndex model, bool writeDrumSamples, int 
 }
 
 bool FlashUsage::allEffectsFit(const QVector<EffectRecord>& effects, ModelIndex model) const {
-    const int free = freeBlocks();
+    const qint64 free = freeBlocks();
     for (const EffectRecord& record : effects)
         if (effectCost(record, model) > free)
             return false;
@@ -90,14 +92,14 @@ bool FlashUsage::allEffectsFit(const QVector<EffectRecord>& effects, ModelIndex 
 }
 
 bool FlashUsage::noEffectFits(const QVector<EffectRecord>& effects, ModelIndex model) const {
-    const int free = freeBlocks();
+    const qint64 free = freeBlocks();
     for (const EffectRecord& record : effects)
         if (effectCost(record, model) <= free)
             return false;
     return true;
 }
 
-GaugeReading readGauge(int usedBlocks, int capacityBlocks, bool noEffectFits) {
+GaugeReading readGauge(qint64 usedBlocks, int capacityBlocks, bool noEffectFits) {
     GaugeReading gauge;
     // No room at all (drum samples filling the Q capacity): a full red bar, and
     // no division by a capacity of zero or less.
@@ -109,7 +111,7 @@ GaugeReading readGauge(int usedBlocks, int capacityBlocks, bool noEffectFits) {
         return gauge;
     }
     gauge.maximum = capacityBlocks;
-    gauge.percent = int(qint64(usedBlocks) * 100 / capacityBlocks);
+    gauge.percent = int(qMin<qint64>(usedBlocks * 100 / capacityBlocks, INT_MAX));
     if (gauge.percent == 100 && usedBlocks > capacityBlocks)
         gauge.percent = 101;
     if (usedBlocks > capacityBlocks) {
@@ -119,7 +121,7 @@ GaugeReading readGauge(int usedBlocks, int capacityBlocks, bool noEffectFits) {
         gauge.value = capacityBlocks;
         gauge.percent = 100;
     } else {
-        gauge.value = usedBlocks;
+        gauge.value = int(usedBlocks); // at most capacityBlocks here
     }
     return gauge;
 }

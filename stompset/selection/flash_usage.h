@@ -15,16 +15,17 @@ struct FlashUsage {
     int commonDriveBlocks = 6;
     int commonBassBlocks = 4;
 
-    int usedBlocks = 0;
+    // 64-bit: a sum over any catalogue never wraps.
+    qint64 usedBlocks = 0;
     int selectedCount = 0;
     int selectedDriveCount = 0;
     int selectedBassCount = 0;
     int capacityBlocks = 0;
 
-    int freeBlocks() const { return capacityBlocks - usedBlocks; }
+    qint64 freeBlocks() const { return capacityBlocks - usedBlocks; }
 
     // Blocks that selecting the record would add now.
-    int effectCost(const EffectRecord& record, ModelIndex model) const;
+    qint64 effectCost(const EffectRecord& record, ModelIndex model) const;
 
     // Select or unselect one record; a record already in that state changes nothing.
     void addToUsage(EffectRecord& record, ModelIndex model);
@@ -54,4 +55,4 @@ struct GaugeReading {
     bool overflow = false;
 };
 
-GaugeReading readGauge(int usedBlocks, int capacityBlocks, bool noEffectFits);
+GaugeReading readGauge(qint64 usedBlocks, int capacityBlocks, bool noEffectFits);

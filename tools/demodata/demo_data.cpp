@@ -5,10 +5,10 @@
 #include "demo_random.h"
 #include "drum_samples.h"
 #include "model_index.h"
+#include "replace_file.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -31,18 +31,27 @@ QByteArray moduleBytes(const QString& name, int size, int category) {
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes, QString* error) {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    if (replaceFile(path, bytes, false))
         return true;
-    *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+    *error = QStringLiteral("Cannot write %1").arg(path);
     return false;
 }
 
+// A link or a file in the folder's place goes; a real folder is kept as it is.
 bool makeFolder(const QString& path, QString* error) {
-    if (QDir().mkpath(path))
+    const QFileInfo info(path);
+    const bool stray = info.isSymLink() || (info.exists() && !info.isDir());
+    if ((!stray || QFile::remove(path)) && (QFileInfo(path).isDir() || QDir().mkdir(path)))
         return true;
     *error = QStringLiteral("Cannot create folder %1").arg(path);
     return false;
+}
+
+bool isEmptyFolder(const QString& path) {
+    const QFileInfo info(path);
+    return !info.isSymLink() && info.isDir() &&
+           QDir(path).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System |
+                              QDir::NoDotAndDotDot);
 }
 
 QString templateName(ModelIndex model) {
@@ -64,8 +73,9 @@ bool checkTemplates(const QString& folder, QString* error) {
 } // namespace
 
 bool writeDemoData(const DemoDataOptions& options, QString* error) {
-    if (options.effectCount < 0) {
-        *error = QStringLiteral("The number of effects cannot be negative");
+    if (options.effectCount < 0 || options.effectCount > demoMaxEffectCount) {
+        *error =
+            QStringLiteral("The number of effects must be from 0 to %1").arg(demoMaxEffectCount);
         return false;
     }
     if (!options.templatesDirectory.isEmpty() && !checkTemplates(options.templatesDirectory, error))
@@ -73,12 +83,22 @@ bool writeDemoData(const DemoDataOptions& options, QString* error) {
 
     const QDir root(options.workingDirectory);
     const QString files = root.filePath(QStringLiteral("files"));
+    const QFileInfo target(files);
+    if (!options.force && (target.exists() || target.isSymLink()) && !isEmptyFolder(files)) {
+        *error = QStringLiteral("%1 is not empty; --force writes over it").arg(files);
+        return false;
+    }
     const QString effectsFolder = files + QStringLiteral("/effects");
     const QString bassFolder = effectsFolder + QStringLiteral("/PX-20");
     const QString drumsFolder = files + QStringLiteral("/drums");
     const QString sourceFolder = files + QStringLiteral("/source");
-    for (const QString& folder :
-         {bassFolder, drumsFolder, sourceFolder, files + QStringLiteral("/out")})
+    if (!QDir().mkpath(options.workingDirectory)) {
+        *error = QStringLiteral("Cannot create folder %1").arg(options.workingDirectory);
+        return false;
+    }
+    // Outer folders first, so that each one is known to be real before its inside is touched.
+    for (const QString& folder : {files, effectsFolder, bassFolder, drumsFolder, sourceFolder,
+                                  files + QStringLiteral("/out")})
         if (!makeFolder(folder, error))
             return false;
 

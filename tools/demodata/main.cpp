@@ -21,17 +21,21 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption templates(
         {"t", "templates"}, "Folder holding the seven \"TESK <model>.ex_\" updater templates.",
         "dir");
-    parser.addOptions({out, count, templates});
+    const QCommandLineOption force(
+        {"f", "force"}, "Write over a files/ folder that is not empty (links in it are replaced).");
+    parser.addOptions({out, count, templates, force});
     parser.process(app);
 
     DemoDataOptions options;
     options.workingDirectory = parser.value(out);
     bool ok = false;
     options.effectCount = parser.value(count).toInt(&ok);
-    if (!ok || options.effectCount < 0) {
-        std::fprintf(stderr, "tesk_demodata: --effects needs a count of 0 or more\n");
+    if (!ok || options.effectCount < 0 || options.effectCount > demoMaxEffectCount) {
+        std::fprintf(stderr, "tesk_demodata: --effects needs a count from 0 to %d\n",
+                     demoMaxEffectCount);
         return 2;
     }
+    options.force = parser.isSet(force);
     options.templatesDirectory = parser.value(templates);
     QString error;
     if (!writeDemoData(options, &error)) {

@@ -19,24 +19,40 @@ std::string systemError(const std::string& path) {
 } // namespace
 
 bool readWholeFile(const std::string& path, flashfs::Bytes& data, std::string& error) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
+    error.clear();
+    // Without O_NONBLOCK opening a FIFO would wait for a writer for ever.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         error = systemError(path);
         return false;
     }
-    long size = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0)
-        size = std::ftell(file);
-    bool ok = size >= 0 && size <= MaxInputSize && std::fseek(file, 0, SEEK_SET) == 0;
-    if (ok) {
-        data.resize(static_cast<size_t>(size));
-        ok = std::fread(data.data(), 1, data.size(), file) == data.size();
+    struct stat status {};
+    if (fstat(fd, &status) != 0)
+        error = systemError(path);
+    else if (!S_ISREG(status.st_mode))
+        error = path + ": not a regular file";
+    else if (status.st_size > MaxInputSize)
+        error = path + ": larger than any image or updater program";
+    if (!error.empty()) {
+        close(fd);
+        return false;
     }
-    if (!ok)
-        error = size > MaxInputSize ? path + ": larger than any image or updater program"
-                                    : systemError(path);
-    std::fclose(file);
-    return ok;
+    data.resize(static_cast<size_t>(status.st_size));
+    size_t got = 0;
+    while (got < data.size()) {
+        const ssize_t n = read(fd, data.data() + got, data.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            error = systemError(path);
+        else if (n == 0)
+            error = path + ": changed while it was read";
+        if (n <= 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    close(fd);
+    return error.empty();
 }
 
 bool writeFileAtomically(const std::string& path, const flashfs::Bytes& data, std::string& error) {

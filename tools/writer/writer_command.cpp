@@ -35,11 +35,11 @@ WriterResult writeUpdaterFromList(const WriterCommand& command) {
     CatalogLoad catalog = loadEffectCatalog(folder);
     if (!catalog.catalogOpened)
         result.messages << errorLine(QStringLiteral("Cannot open file: effects_settings.csv"));
-    for (const QString& name : catalog.unopenedFiles)
-        result.messages << errorLine(QStringLiteral("Cannot open file: %1").arg(name));
     const DrumSamplesLoad drums = loadDrumSamples(folder);
-    for (const QString& name : drums.unopenedFiles)
+    for (const QString& name : catalog.unopenedFiles + drums.unopenedFiles)
         result.messages << errorLine(QStringLiteral("Cannot open file: %1").arg(name));
+    for (const QString& name : catalog.tooLargeFiles + drums.tooLargeFiles)
+        result.messages << errorLine(QStringLiteral("File is too large: %1").arg(name));
 
     const EffectListFile list = readEffectListFile(command.listFile);
     applySelection(list, catalog.effects);

@@ -3,14 +3,24 @@
 #include "clock.h"
 #include "program_images.h"
 #include "q9_updator_dlg.h"
+#include "string_table.h"
 
 #include <QMessageBox>
 
 CQ9UpdatorApp::CQ9UpdatorApp(const BuildConfig& build) : m_build(build) {}
 
 bool CQ9UpdatorApp::InitInstance(const std::function<void(CQ9UpdatorDlg&)>& onDialog) {
-    m_instance =
-        m_instanceLock.Acquire(m_build.pszTitle, CInstanceLock::DefaultFolder(), MAX_INSTANCES);
+    std::string strError;
+    const std::string strFolder = CInstanceLock::DefaultFolder(strError);
+    if (strFolder.empty()) {
+        QMessageBox box(
+            QMessageBox::Critical, LoadBuildString(m_build.family, IDS_ERROR),
+            QString::asprintf(LoadBuildString(m_build.family, IDS_LOCK_FOLDER), strError.c_str()),
+            QMessageBox::Ok);
+        box.exec();
+        return false;
+    }
+    m_instance = m_instanceLock.Acquire(m_build.pszTitle, strFolder, MAX_INSTANCES);
     if (m_instance == 0) {
         QMessageBox box(
             QMessageBox::NoIcon, m_build.pszTitle,

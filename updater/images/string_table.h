@@ -22,6 +22,7 @@ enum StringId {
     IDS_DATA_TRANSMIT = 115,
     IDS_ERASING_AT = 116,
     IDS_IMAGE_DAMAGED = 117,
+    IDS_LOCK_FOLDER = 118,
 };
 
 // Empty for an id the table does not hold.

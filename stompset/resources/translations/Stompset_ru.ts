@@ -82,6 +82,10 @@
         <translation>Не удалось открыть файл: %1</translation>
     </message>
     <message>
+        <source>File is too large: %1</source>
+        <translation>Файл слишком велик: %1</translation>
+    </message>
+    <message>
         <source>Cannot open file: CMN_BASS.TDL</source>
         <translation>Не удалось открыть файл: CMN_BASS.TDL</translation>
     </message>

@@ -17,6 +17,7 @@ private slots:
     void fullBlueBarWhenNothingFits();
     void emptyCatalogue();
     void startUpMessagesNameBareFiles();
+    void filesLargerThanTheImageAreNamedAndCountNothing();
 };
 
 void GaugeGuiTest::commonDriveModuleCountsOnce() {
@@ -208,6 +209,25 @@ void GaugeGuiTest::startUpMessagesNameBareFiles() {
     QCOMPARE(h.answerer().seen.first(),
              QStringLiteral("Error|Cannot open file: effects_settings.csv"));
     QCOMPARE(h.ui().lbl_numberAllEffects->text(), QStringLiteral("0"));
+}
+
+void GaugeGuiTest::filesLargerThanTheImageAreNamedAndCountNothing() {
+    CatalogWriter data;
+    CatalogWriter::Effect effect;
+    effect.fileName = QStringLiteral("BIG.TDL");
+    effect.size = 4090 * ((qint64(1) << 32) + 1); // one block, were the count 32 bits wide
+    const int big = data.addEffect(effect);
+    QVERIFY(data.writeCatalog());
+    QVERIFY(CatalogWriter::writeFileOfSize(data.path() + QStringLiteral("/files/drums/Kik1.raw"),
+                                           0x315000 + 1));
+    WindowHarness h(data);
+    QCOMPARE(h.answerer().seen, QStringList({"Error|File is too large: BIG.TDL",
+                                             "Error|File is too large: Kik1.raw"}));
+    h.pickModel(ModelQ2);
+    QVERIFY(h.ui().checkBox_writeDrumSamples->isChecked());
+    QCOMPARE(h.window().usage.capacityBlocks, 776); // the other samples are empty
+    h.setChecked(big, true);
+    QCOMPARE(h.window().usage.usedBlocks, qint64(0));
 }
 
 QTEST_MAIN(GaugeGuiTest)

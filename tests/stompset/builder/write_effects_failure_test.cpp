@@ -80,6 +80,15 @@ const FailureCase cases[] = {
      [](BuilderData& data) { return QList<int>{data.addModule("LATE.TDL", 0x01, -1)}; },
      [](BuilderData& data) { data.write("effects/LATE.TDL", BuilderData::pattern(5000, 3)); },
      "Error|Cannot open file: LATE.TDL"},
+    {"ModuleLargerThanTheImage", ModelPx30, true,
+     [](BuilderData& data) {
+         const int key = data.addModule("BIG.TDL", 0x01, -1);
+         // Sparse; one block, were the count 32 bits wide.
+         CatalogWriter::writeFileOfSize(data.path() + "/files/effects/BIG.TDL",
+                                        4090 * ((qint64(1) << 32) + 1));
+         return QList<int>{key};
+     },
+     nothing, "Error|Cannot open file: BIG.TDL"},
     {"EmptyModule", ModelPx30, true,
      [](BuilderData& data) { return QList<int>{data.addModule("EMPTY.TDL", 0x01, 0)}; }, nothing,
      "Error|Cannot open file: EMPTY.TDL"},

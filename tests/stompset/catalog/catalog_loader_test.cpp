@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -20,9 +21,20 @@ DataFolder folderOf(const CatalogWriter& writer) {
 TEST(BlockRule, CountsWholeBlocksOf4090Bytes) {
     const struct {
         qint64 size;
-        int blocks;
-    } cases[] = {{0, 0},    {-1, 0},   {1, 1},     {4090, 1}, {4091, 2},
-                 {8180, 2}, {8181, 3}, {22933, 6}, {14571, 4}};
+        qint64 blocks;
+    } cases[] = {
+        {0, 0},
+        {-1, 0},
+        {1, 1},
+        {4090, 1},
+        {4091, 2},
+        {8180, 2},
+        {8181, 3},
+        {22933, 6},
+        {14571, 4},
+        // Past 32 bits the count stays exact instead of wrapping to 1.
+        {4090 * ((qint64(1) << 32) + 1), (qint64(1) << 32) + 1},
+        {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max() / 4090 + 1}};
     for (const auto& c : cases)
         EXPECT_EQ(blocksForFileSize(c.size), c.blocks) << c.size;
 }

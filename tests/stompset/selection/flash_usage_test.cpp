@@ -2,6 +2,7 @@
 #include "flash_usage.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -140,6 +141,29 @@ TEST(FlashUsage, FitChecksLookAtEveryRecord) {
     EXPECT_TRUE(usage.noEffectFits(effects, ModelPx10));
     effects[0].selected = true; // selected records count too
     EXPECT_TRUE(usage.noEffectFits(effects, ModelPx10));
+}
+
+TEST(FlashUsage, SumsPastTheIntRangeStayExact) {
+    // However a caller came by such counts, no sum wraps into "it fits".
+    const int most = std::numeric_limits<int>::max();
+    QVector<EffectRecord> effects = {record(TypeDrive, most), record(TypeAmp, most),
+                                     record(TypeBassAmp, 1, most)};
+    FlashUsage usage;
+    usage.applyCapacityRule(ModelPx20, false, 0);
+    EXPECT_EQ(usage.effectCost(effects[0], ModelPx20), qint64(most) + 6);
+    EXPECT_EQ(usage.effectCost(effects[2], ModelPx20), qint64(most) + 4);
+    for (EffectRecord& r : effects)
+        usage.addToUsage(r, ModelPx20);
+    EXPECT_EQ(usage.usedBlocks, 3 * qint64(most) + 6 + 4);
+    expectMatchesRecount(usage, effects, ModelPx20);
+    EXPECT_TRUE(usage.noEffectFits(effects, ModelPx20));
+    const GaugeReading gauge = readGauge(usage.usedBlocks, usage.capacityBlocks, false);
+    EXPECT_TRUE(gauge.overflow);
+    EXPECT_EQ(gauge.value, 698);
+    EXPECT_EQ(gauge.percent, (3 * qint64(most) + 10) * 100 / 698);
+    usage.removeFromUsage(effects[0], ModelPx20);
+    usage.removeFromUsage(effects[2], ModelPx20);
+    EXPECT_EQ(usage.usedBlocks, qint64(most) + 6);
 }
 
 TEST(Gauge, PercentBarAndColour) {

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -133,4 +135,127 @@ TEST(DemoData, TemplatesAreCopiedOnlyWhenAllSevenExist) {
     ASSERT_TRUE(writeDemoData({dir.path(), 5, templates.path()}, &error));
     EXPECT_EQ(readAll(dir.path() + "/files/source/TESK PX-20.ex_"), QByteArray("PX-20"));
     EXPECT_EQ(QDir(dir.path() + "/files/source").entryList(QDir::Files).size(), 7);
+}
+
+namespace {
+
+// What may already stand where files/ goes, and whether the data are written.
+struct TargetCase {
+    const char* name;
+    // Paths relative to the working directory; "elsewhere/" lies outside files/.
+    QStringList files;                    // regular files to make
+    QStringList folders;                  // folders to make
+    QList<QPair<QString, QString>> links; // link -> target
+    bool force;
+    bool written;
+};
+
+const TargetCase targetCases[] = {
+    {"NoFilesYet", {}, {}, {}, false, true},
+    {"EmptyFilesFolder", {}, {"files"}, {}, false, true},
+    {"NotEmptyIsRefused", {"files/notes.txt"}, {}, {}, false, false},
+    {"HiddenFileIsNotEmpty", {"files/.keep"}, {}, {}, false, false},
+    {"LinkIsRefused", {}, {"elsewhere"}, {{"files", "elsewhere"}}, false, false},
+    {"AFileInItsPlaceIsRefused", {"files"}, {}, {}, false, false},
+    {"ForceKeepsWhatItDoesNotWrite", {"files/notes.txt"}, {}, {}, true, true},
+    {"ForceReplacesTheFolderLink", {}, {"elsewhere"}, {{"files", "elsewhere"}}, true, true},
+    {"ForceReplacesInnerFolderLinks",
+     {},
+     {"elsewhere", "files"},
+     {{"files/effects", "elsewhere"}, {"files/drums", "missing"}},
+     true,
+     true},
+    {"ForceReplacesFileLinks",
+     {"elsewhere/precious", "elsewhere/sample"},
+     {"files/drums"},
+     {{"files/effects_settings.csv", "elsewhere/precious"},
+      {"files/drums/Clap.raw", "elsewhere/sample"}},
+     true,
+     true},
+    {"ForceReplacesAFileInAFoldersPlace", {"files/out"}, {"files"}, {}, true, true},
+};
+
+void PrintTo(const TargetCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+bool makeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+class Target : public ::testing::TestWithParam<TargetCase> {};
+
+} // namespace
+
+TEST_P(Target, FilesFolderIsNewEmptyOrForcedAndNothingOutsideChanges) {
+    const TargetCase& c = GetParam();
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    for (const QString& folder : c.folders)
+        ASSERT_TRUE(root.mkpath(folder));
+    for (const QString& file : c.files)
+        ASSERT_TRUE(root.mkpath(QFileInfo(root.filePath(file)).path()) &&
+                    makeFile(root.filePath(file), "kept: " + file.toUtf8()));
+    for (const auto& [link, target] : c.links)
+        ASSERT_TRUE(QFile::link(root.filePath(target), root.filePath(link)));
+    const QByteArray elsewhere = treeDigest(root.filePath("elsewhere"));
+
+    QString error;
+    DemoDataOptions options{dir.path(), 5, QString()};
+    options.force = c.force;
+    EXPECT_EQ(writeDemoData(options, &error), c.written) << error.toStdString();
+
+    EXPECT_EQ(treeDigest(root.filePath("elsewhere")), elsewhere);
+    EXPECT_FALSE(QFileInfo::exists(root.filePath("missing")));
+    for (const QString& file : c.files) {
+        if (!c.written || file == "files/notes.txt") {
+            EXPECT_EQ(readAll(root.filePath(file)), "kept: " + file.toUtf8()) << file.toStdString();
+        }
+    }
+    if (!c.written) {
+        EXPECT_TRUE(error.endsWith("files is not empty; --force writes over it"))
+            << error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(root.filePath("files/effects_settings.csv")));
+        return;
+    }
+    for (const char* folder : {"files", "files/effects", "files/drums", "files/out"}) {
+        const QFileInfo info(root.filePath(folder));
+        EXPECT_TRUE(info.isDir() && !info.isSymLink()) << folder;
+    }
+    for (const char* file : {"files/effects_settings.csv", "files/drums/Clap.raw"}) {
+        const QFileInfo info(root.filePath(file));
+        EXPECT_TRUE(info.isFile() && !info.isSymLink()) << file;
+    }
+    const CatalogLoad load = loadEffectCatalog(folderIn(dir));
+    EXPECT_EQ(load.effects.size(), 5);
+    EXPECT_TRUE(load.unopenedFiles.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Target, ::testing::ValuesIn(targetCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DemoData, ProgramBoundsTheEffectCountAndNeedsForceToWriteAgain) {
+    QTemporaryDir dir;
+    const auto run = [&](const QStringList& arguments, QByteArray* errors = nullptr) {
+        QProcess program;
+        program.start(TESK_DEMODATA_TOOL, QStringList{"--out", dir.path()} + arguments);
+        EXPECT_TRUE(program.waitForFinished(60000));
+        if (errors)
+            *errors = program.readAllStandardError();
+        return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    };
+    for (const char* count : {"-1", "100001", "2147483648", "ten", ""}) {
+        QByteArray errors;
+        EXPECT_EQ(run({"--effects", count}, &errors), 2) << count;
+        EXPECT_EQ(errors, "tesk_demodata: --effects needs a count from 0 to 100000\n") << count;
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("files")));
+
+    EXPECT_EQ(run({"--effects", "3"}), 0);
+    QByteArray errors;
+    EXPECT_EQ(run({"--effects", "4"}, &errors), 1);
+    EXPECT_TRUE(errors.endsWith("files is not empty; --force writes over it\n")) << errors.data();
+    EXPECT_EQ(run({"--effects", "4", "--force"}), 0);
+    EXPECT_EQ(loadEffectCatalog(folderIn(dir)).effects.size(), 4);
 }

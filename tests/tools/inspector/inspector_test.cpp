@@ -9,6 +9,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 using namespace flashfs;
@@ -157,4 +158,28 @@ TEST_F(Inspector, DamagedImagesAndBadUsageFail) {
     EXPECT_NE(errors.find("Usage: tesk-flashfs"), std::string::npos);
     EXPECT_EQ(run("create " + path("x.img") + " q " + path("sound.img") + ":zz"), 2);
     EXPECT_FALSE(fs::exists(folder / "x.img"));
+}
+
+// Anything but a regular file is refused by name, by every command that reads
+// one, and a FIFO is never waited on.
+TEST_F(Inspector, RefusesWhatIsNotARegularFile) {
+    ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+    fs::create_directory(folder / "folder");
+    writeFile("COMP.TDL", patternBytes(100, 1));
+    const struct {
+        std::string arguments;
+        std::string named; // the file the message names
+    } cases[] = {
+        {"list " + path("fifo"), path("fifo")},
+        {"check " + path("folder"), path("folder")},
+        {"effects /dev/null", "/dev/null"},
+        {"extract " + path("fifo") + " " + path("out"), path("fifo")},
+        {"create " + path("x.img") + " px " + path("COMP.TDL") + " " + path("fifo"), path("fifo")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(c.arguments), 1) << c.arguments;
+        EXPECT_EQ(errors, "tesk-flashfs: " + c.named + ": not a regular file\n") << c.arguments;
+    }
+    EXPECT_FALSE(fs::exists(folder / "x.img"));
+    EXPECT_FALSE(fs::exists(folder / "out"));
 }

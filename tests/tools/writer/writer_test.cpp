@@ -92,10 +92,12 @@ TEST_F(Writer, AStoredModelOutOfRangeMeansPx10) {
 TEST_F(Writer, EveryMessageIsPrintedAndFails) {
     data.remove("effects/OTHER.TDL");
     data.remove("drums/Ride.raw");
+    ASSERT_TRUE(CatalogWriter::writeFileOfSize(data.path() + "/files/drums/Snr1.raw",
+                                               0x315000 + 1)); // more than a whole image
     ToolRun result = write(writeList(ModelQ1, false, {comp}));
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.errors,
-              "Error: Cannot open file: OTHER.TDL\nError: Cannot open file: Ride.raw\n");
+    EXPECT_EQ(result.errors, "Error: Cannot open file: OTHER.TDL\nError: Cannot open file: "
+                             "Ride.raw\nError: File is too large: Snr1.raw\n");
     EXPECT_TRUE(result.output.startsWith("wrote ")); // the write itself went through
 
     const QByteArray previous = data.read(updaterFile);
