@@ -1,6 +1,7 @@
 #include "window_harness.h"
 
 #include <QSettings>
+#include <QStyledItemDelegate>
 #include <QtTest>
 
 // The effects table, its filters and the ways of selecting, through the real widgets.
@@ -14,6 +15,8 @@ private slots:
     void rowsShowNumbersAndHiddenKeys();
     void spaceTogglesTheCurrentRow();
     void doubleClickToggles();
+    void clickOnTheBoxOfARowTogglesIt();
+    void clickOnABoxInCanFitOnlyModeRebuildsTheList();
     void selectAllActsOnListedRowsOnly();
     void canFitOnlyMessages_data();
     void canFitOnlyMessages();
@@ -154,6 +157,13 @@ void TableGuiTest::spaceTogglesTheCurrentRow() {
     QCOMPARE(h.window().usage.usedBlocks, 0);
     QCOMPARE(h.percent(), QStringLiteral("0%"));
     QCOMPARE(h.background(row, 2), row % 2 ? 0xF5F5F5u : 0xFFFFFFu);
+
+    // A refresh that drops the current row leaves Space nothing to toggle,
+    // not the record that now sits at that row number.
+    t->setCurrentIndex(t->model()->index(h.rowOfKey(reverbQ2), 2));
+    h.ui().checkBox_Q2->setChecked(false);
+    QTest::keyClick(t, Qt::Key_Space);
+    QCOMPARE(h.window().usage.selectedCount, 0);
 }
 
 void TableGuiTest::doubleClickToggles() {
@@ -173,6 +183,65 @@ void TableGuiTest::doubleClickToggles() {
     doubleClick();
     QVERIFY(!h.window().effects[reverbQ2 - 1].selected);
     QCOMPARE(h.ui().lbl_nuberSelectedEffects->text(), QStringLiteral("0"));
+}
+
+namespace {
+
+// Reaches the delegate's own view of a cell, so a click lands on its check box.
+struct OptionDelegate : QStyledItemDelegate {
+    using QStyledItemDelegate::initStyleOption;
+};
+
+void clickBoxOfRow(QTableView* t, int row) {
+    const QModelIndex index = t->model()->index(row, 0);
+    QStyleOptionViewItem option;
+    option.initFrom(t);
+    option.widget = t;
+    option.rect = t->visualRect(index);
+    OptionDelegate().initStyleOption(&option, index);
+    const QRect box = t->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, t);
+    QVERIFY(box.isValid());
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, box.center());
+}
+
+} // namespace
+
+void TableGuiTest::clickOnTheBoxOfARowTogglesIt() {
+    WindowHarness h(*data);
+    const int row = h.rowOfKey(drive);
+    clickBoxOfRow(h.table(), row);
+    QCOMPARE(h.check(row), Qt::Checked);
+    QVERIFY(h.window().effects[drive - 1].selected);
+    QCOMPARE(h.window().usage.usedBlocks, 8);
+    QCOMPARE(h.background(row, 9), 0xDDFFDDu);
+    clickBoxOfRow(h.table(), row);
+    QCOMPARE(h.check(row), Qt::Unchecked);
+    QCOMPARE(h.window().usage.usedBlocks, 0);
+    QCOMPARE(h.ui().lbl_nuberSelectedEffects->text(), QStringLiteral("0"));
+}
+
+// The list is rebuilt from inside the view's own click handling.
+void TableGuiTest::clickOnABoxInCanFitOnlyModeRebuildsTheList() {
+    CatalogWriter fit;
+    fit.addEffectOfBlocks(694);
+    const int three = fit.addEffectOfBlocks(3);
+    const int two = fit.addEffectOfBlocks(2);
+    const int one = fit.addEffectOfBlocks(1);
+    QVERIFY(fit.writeCatalog());
+    WindowHarness h(fit);
+    h.setChecked(1, true); // 4 free
+    h.ui().checkBox_CanFitEffects->setChecked(true);
+    QCOMPARE(h.listedKeys(), QList<int>({three, two, one}));
+    clickBoxOfRow(h.table(), h.rowOfKey(three)); // 1 free
+    QCOMPARE(h.listedKeys(), QList<int>({one}));
+    QCOMPARE(h.cell(0, 0).toString(), QStringLiteral(" 1 "));
+    QCOMPARE(h.check(0), Qt::Unchecked);
+    QCOMPARE(h.background(0, 2), 0xF5F5F5u); // key 4: odd index
+    QVERIFY(!h.window().effects[two - 1].selected);
+    clickBoxOfRow(h.table(), 0); // nothing fits any more
+    QCOMPARE(h.answerer().seen, QStringList{"Info|Not one of the effects does not fit"});
+    QCOMPARE(h.window().usage.usedBlocks, 698);
+    QCOMPARE(h.listedKeys(), QList<int>({1, three, two, one}));
 }
 
 void TableGuiTest::selectAllActsOnListedRowsOnly() {
