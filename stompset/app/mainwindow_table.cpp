@@ -184,6 +184,7 @@ void MainWindow::checkListedRows(bool checked) {
     recalcUsage();
     updateGauge();
     ui->tbl_Effects->reset();
+    ui->tbl_Effects->viewport()->update();
 }
 
 void MainWindow::on_btn_selectAllEffects_clicked() {
