@@ -152,6 +152,7 @@ private:
     void toggleRow(int row);
     void checkListedRows(bool checked);
     void emptyTable();
+    void listRows(QVector<int> recordIndexes);
     void showError(const QString& text);
     void showInfo(const QString& text);
     void showFitWarning();

@@ -34,11 +34,18 @@ void MainWindow::refreshTable() {
     for (int i = 0; i < effectsCount; ++i)
         if (filter.passes(effects[i]))
             listed.append(i);
-    effectsModel->list(std::move(listed), languageRussian == 1, modelIndex());
+    listRows(std::move(listed));
 }
 
 void MainWindow::emptyTable() {
-    effectsModel->list({}, languageRussian == 1, modelIndex());
+    listRows({});
+}
+
+void MainWindow::listRows(QVector<int> recordIndexes) {
+    effectsModel->list(std::move(recordIndexes), languageRussian == 1, modelIndex());
+    // Lays out and fits the columns now, so the new rows are painted once and
+    // not again when the columns have been fitted to them.
+    ui->tbl_Effects->doItemsLayout();
 }
 
 // The bass model writes other files, so the marks follow the target model.
@@ -94,7 +101,7 @@ void MainWindow::showFittingEffects() {
     for (int i = 0; i < effectsCount; ++i)
         if (!effects[i].selected && effectCost(i) <= free)
             fitting.append(i);
-    effectsModel->list(std::move(fitting), languageRussian == 1, modelIndex());
+    listRows(std::move(fitting));
 }
 
 void MainWindow::on_checkBox_CanFitEffects_stateChanged(int) {
