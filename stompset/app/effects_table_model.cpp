@@ -139,7 +139,11 @@ bool EffectsTableModel::setData(const QModelIndex& index, const QVariant& value,
     if (role != Qt::CheckStateRole || !index.isValid() || index.column() != ColumnSelect ||
         index.row() >= records.size())
         return false;
-    emit checkChanged(index.row(), value.toInt() == Qt::Checked);
+    // Only a change is reported: setting the check a row already has leaves
+    // the row as it is.
+    const bool checked = value.toInt() == Qt::Checked;
+    if (checked != effects[records[index.row()]].selected)
+        emit checkChanged(index.row(), checked);
     return true;
 }
 

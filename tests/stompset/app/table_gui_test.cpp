@@ -136,6 +136,9 @@ void TableGuiTest::rowsShowNumbersAndHiddenKeys() {
     }
     QCOMPARE(h.background(0, 5), 0xF5F5F5u); // key 4: odd index
     QCOMPARE(h.background(2, 5), 0xFFFFFFu); // key 7: even index
+    // Unchecking a row that is not checked is no change: it keeps its colour.
+    h.setChecked(bass16, false);
+    QCOMPARE(h.background(0, 5), 0xF5F5F5u);
 }
 
 void TableGuiTest::spaceTogglesTheCurrentRow() {
