@@ -36,7 +36,9 @@ MainWindow::MainWindow(QWidget* parent)
           "grey;border-radius: 1px;}")),
       rowColor(0xFFFFFF), rowColorAlternate(0xF5F5F5), rowColorSelected(0xDDFFDD),
       appTranslator(nullptr), qtTranslator(nullptr), effectsCount(0), drumSamplesCount(0),
-      drumSamplesBlocks(0), languageRussian(0) {
+      drumSamplesBlocks(0), languageRussian(0),
+      effectsModel(
+          new EffectsTableModel(effects, {rowColor, rowColorAlternate, rowColorSelected}, this)) {
     for (ModelIndex model = 0; model < ModelCount; ++model)
         imageOffsetInUpdater[model] = static_cast<int>(::imageOffsetInUpdater(model));
     ui->setupUi(this);
@@ -50,11 +52,14 @@ MainWindow::MainWindow(QWidget* parent)
     ui->lbl_fillingPercent->setText(QStringLiteral("0%"));
     ui->lbl_nuberSelectedEffects->setText(QStringLiteral("0"));
 
-    QTableWidget* table = ui->tbl_Effects;
-    table->setColumnHidden(1, true);
+    QTableView* table = ui->tbl_Effects;
+    table->setModel(effectsModel);
+    connect(effectsModel, &EffectsTableModel::checkChanged, this,
+            &MainWindow::tbl_Effects_checkChanged);
+    table->setColumnHidden(ColumnKey, true);
     QHeaderView* header = table->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
-    header->setSectionResizeMode(9, QHeaderView::Stretch);
+    header->setSectionResizeMode(ColumnDescription, QHeaderView::Stretch);
     // Columns fit a sample of the rows and every row keeps the default height:
     // measuring each row made a large catalogue take seconds to show and filter.
     header->setResizeContentsPrecision(columnSizingSample);
@@ -111,6 +116,8 @@ MainWindow::~MainWindow() {
     // A list written from an empty catalogue would unselect every effect of the last one.
     if (catalogLoaded)
         saveEffectsList(lastEditedEffectsList);
+    // The catalogue goes before the widgets, and the table asks for rows while it closes.
+    emptyTable();
     delete ui;
 }
 

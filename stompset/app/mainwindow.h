@@ -4,11 +4,11 @@
 #include "drum_samples.h"
 #include "effect_filter.h"
 #include "effect_record.h"
+#include "effects_table_model.h"
 #include "flash_usage.h"
 #include "updater_launcher.h"
 
 #include <QColor>
-#include <QHash>
 #include <QMainWindow>
 #include <QString>
 #include <QVector>
@@ -16,7 +16,6 @@
 
 class QCheckBox;
 class QSettings;
-class QTableWidgetItem;
 class QTranslator;
 
 namespace Ui {
@@ -62,8 +61,8 @@ public:
     QVector<EffectRecord> effects;
     QVector<DrumSample> drumSamples;
     int languageRussian;
-    // Record index of each catalogue key; keys need not follow the line order.
-    QHash<int, int> recordIndexOfKey;
+    // The rows of tbl_Effects: the listed records.
+    EffectsTableModel* effectsModel;
     // False when the catalogue gave no record: the last edited list is then kept as it is.
     bool catalogLoaded = false;
     // Starts the written updater; tests put a recorder in its place.
@@ -77,7 +76,6 @@ public:
 
     // Effects table and filters.
     void refreshTable();
-    void addEffectRow(int index);
     void showFittingEffects();
     void paintRowSelected(int row);
     void paintRowUnselected(int row);
@@ -127,8 +125,8 @@ private slots:
     void on_btn_selectStompBoxesNone_clicked();
     void on_btn_selectEffectsTypesAll_clicked();
     void on_btn_selectEffectsTypesNone_clicked();
-    void on_tbl_Effects_itemDoubleClicked(QTableWidgetItem* item);
-    void on_tbl_Effects_itemChanged(QTableWidgetItem* item);
+    void on_tbl_Effects_doubleClicked(const QModelIndex& index);
+    void tbl_Effects_checkChanged(int row, bool checked);
     void on_btn_selectAllEffects_clicked();
     void on_btn_unselectAllEffects_clicked();
     void tbl_Effects_spacePressed();
@@ -153,12 +151,12 @@ private:
     void setBoxesQuietly(const QVector<QCheckBox*>& boxes, bool checked);
     void toggleRow(int row);
     void checkListedRows(bool checked);
-    int recordIndexOfRow(int row) const;
+    void emptyTable();
+    void listRows(QVector<int> recordIndexes);
     void showError(const QString& text);
     void showInfo(const QString& text);
     void showFitWarning();
     void leaveCanFitMode();
-    void markMissingModule(int row);
     void markMissingModules();
     void reportSkippedLines(const QVector<SkippedLine>& skipped);
     void chooseStartLanguage(const QSettings& settings);

@@ -21,9 +21,6 @@ void MainWindow::loadEffectCatalog() {
     effects = std::move(load.effects);
     effectsCount = effects.size();
     catalogLoaded = effectsCount > 0;
-    recordIndexOfKey.clear();
-    for (int i = 0; i < effectsCount; ++i)
-        recordIndexOfKey.insert(effects[i].key, i);
     ui->lbl_numberAllEffects->setText(QString::number(effectsCount));
 }
 

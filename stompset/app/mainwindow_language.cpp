@@ -51,6 +51,7 @@ void MainWindow::switchLanguage(const QString& locale) {
     qtTranslator->load(qtTranslationPrefix + locale);
     QApplication::installTranslator(qtTranslator);
     ui->retranslateUi(this);
+    effectsModel->retranslateHeaders();
 }
 
 void MainWindow::useLanguage(bool russian) {

@@ -19,22 +19,15 @@ void MainWindow::applyColumnOptions() {
     }
     settings.endGroup();
 
-    QTableWidget* table = ui->tbl_Effects;
-    const int firstModelColumn = 4;
     const int captionAt = (shownCount + 1) / 2;
     int k = 0;
     for (int c = 0; c < ColumnCount; ++c) {
-        const int column = firstModelColumn + c;
-        table->setColumnHidden(column, !shown[c]);
+        const int column = ColumnFirstModel + c;
+        ui->tbl_Effects->setColumnHidden(column, !shown[c]);
         if (!shown[c])
             continue;
         ++k;
-        QTableWidgetItem* header = table->horizontalHeaderItem(column);
-        if (!header) {
-            header = new QTableWidgetItem;
-            table->setHorizontalHeaderItem(column, header);
-        }
-        header->setText(k == captionAt ? tr("StompBox") : QString());
+        effectsModel->setModelColumnCaption(column, k == captionAt ? tr("StompBox") : QString());
     }
 }
 

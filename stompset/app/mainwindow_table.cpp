@@ -5,24 +5,6 @@
 #include <QMessageBox>
 #include <QSignalBlocker>
 
-namespace {
-
-enum Column {
-    ColumnSelect,
-    ColumnKey,
-    ColumnName,
-    ColumnType,
-    ColumnFirstModel,
-    ColumnDescription = ColumnFirstModel + ColumnCount,
-    TableColumns
-};
-
-QString padded(const QString& text) {
-    return QStringLiteral("  ") + text + QStringLiteral("  ");
-}
-
-} // namespace
-
 QVector<QCheckBox*> MainWindow::modelFilterBoxes() const {
     return {ui->checkBox_PX_10, ui->checkBox_PX_20, ui->checkBox_PX_30, ui->checkBox_Q1,
             ui->checkBox_Q2};
@@ -47,93 +29,36 @@ EffectFilter MainWindow::currentFilter() const {
 }
 
 void MainWindow::refreshTable() {
-    QTableWidget* table = ui->tbl_Effects;
-    const QSignalBlocker blocker(table);
-    table->setRowCount(0);
     const EffectFilter filter = currentFilter();
+    QVector<int> listed;
     for (int i = 0; i < effectsCount; ++i)
         if (filter.passes(effects[i]))
-            addEffectRow(i);
+            listed.append(i);
+    listRows(std::move(listed));
 }
 
-void MainWindow::addEffectRow(int index) {
-    const EffectRecord& record = effects[index];
-    QTableWidget* table = ui->tbl_Effects;
-    const int row = table->rowCount();
-    table->insertRow(row);
-
-    QString texts[TableColumns];
-    texts[ColumnSelect] = QLatin1Char(' ') + QString::number(row + 1) + QLatin1Char(' ');
-    texts[ColumnKey] = QString::number(record.key);
-    texts[ColumnName] = record.name + QStringLiteral("  ");
-    texts[ColumnType] = padded(record.typeName);
-    for (int c = 0; c < ColumnCount; ++c)
-        texts[ColumnFirstModel + c] = padded(record.availability[c]);
-    texts[ColumnDescription] =
-        languageRussian == 1 ? record.descriptionRussian : record.descriptionEnglish;
-
-    const QColor background(record.selected  ? rowColorSelected
-                            : index % 2 == 0 ? rowColor
-                                             : rowColorAlternate);
-    for (int column = 0; column < TableColumns; ++column) {
-        auto* item = new QTableWidgetItem(texts[column]);
-        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-        const bool leftAligned = column == ColumnName || column == ColumnDescription;
-        item->setTextAlignment(leftAligned ? int(Qt::AlignLeft | Qt::AlignVCenter)
-                                           : int(Qt::AlignCenter));
-        if (column == ColumnSelect)
-            item->setCheckState(record.selected ? Qt::Checked : Qt::Unchecked);
-        item->setBackground(background);
-        table->setItem(row, column, item);
-    }
-    markMissingModule(row);
+void MainWindow::emptyTable() {
+    listRows({});
 }
 
-// A module that could not be opened counts 0 blocks and stops Write Effects, so
-// its row says so before the user relies on the gauge.
-void MainWindow::markMissingModule(int row) {
-    const int index = recordIndexOfRow(row);
-    if (index < 0)
-        return;
-    const EffectRecord& record = effects[index];
-    const bool missing = moduleFileMissing(record, modelIndex());
-    const QString tip =
-        missing ? tr("Cannot open file: %1").arg(moduleFileName(record, modelIndex())) : QString();
-    QTableWidget* table = ui->tbl_Effects;
-    // Most rows are unmarked and stay so; touching their items would cost a
-    // change notice per cell.
-    const QTableWidgetItem* first = table->item(row, ColumnSelect);
-    if (!first || first->toolTip() == tip)
-        return;
-    const QSignalBlocker blocker(table);
-    for (int column = 0; column < table->columnCount(); ++column) {
-        QTableWidgetItem* item = table->item(row, column);
-        if (!item)
-            continue;
-        item->setData(Qt::ForegroundRole, missing ? QVariant(QColor(Qt::gray)) : QVariant());
-        item->setToolTip(tip);
-    }
+void MainWindow::listRows(QVector<int> recordIndexes) {
+    effectsModel->list(std::move(recordIndexes), languageRussian == 1, modelIndex());
+    // Lays out and fits the columns now, so the new rows are painted once and
+    // not again when the columns have been fitted to them.
+    ui->tbl_Effects->doItemsLayout();
 }
 
 // The bass model writes other files, so the marks follow the target model.
 void MainWindow::markMissingModules() {
-    for (int row = 0; row < ui->tbl_Effects->rowCount(); ++row)
-        markMissingModule(row);
+    effectsModel->setTarget(modelIndex());
 }
 
 void MainWindow::paintRowSelected(int row) {
-    QTableWidget* table = ui->tbl_Effects;
-    for (int column = 0; column < table->columnCount(); ++column)
-        if (QTableWidgetItem* item = table->item(row, column))
-            item->setBackground(QColor(rowColorSelected));
+    effectsModel->setRowBackground(row, rowColorSelected);
 }
 
 void MainWindow::paintRowUnselected(int row) {
-    QTableWidget* table = ui->tbl_Effects;
-    const QColor background(row % 2 == 0 ? rowColor : rowColorAlternate);
-    for (int column = 0; column < table->columnCount(); ++column)
-        if (QTableWidgetItem* item = table->item(row, column))
-            item->setBackground(background);
+    effectsModel->setRowBackground(row, row % 2 == 0 ? rowColor : rowColorAlternate);
 }
 
 void MainWindow::setModelFilterBoxes(bool checked) {
@@ -155,16 +80,6 @@ void MainWindow::setFilterControlsEnabled(bool enabled) {
     ui->btn_selectEffectsTypesNone->setEnabled(enabled);
 }
 
-// The catalogue index of a row, or -1 when its key names no record.
-int MainWindow::recordIndexOfRow(int row) const {
-    const QTableWidgetItem* keyItem = ui->tbl_Effects->item(row, ColumnKey);
-    if (!keyItem)
-        return -1;
-    bool ok = false;
-    const int key = keyItem->text().toInt(&ok);
-    return ok ? recordIndexOfKey.value(key, -1) : -1;
-}
-
 void MainWindow::showInfo(const QString& text) {
     QMessageBox::information(this, tr("Info"), text, QMessageBox::Ok);
 }
@@ -175,18 +90,18 @@ void MainWindow::showFitWarning() {
 }
 
 void MainWindow::showFittingEffects() {
-    QTableWidget* table = ui->tbl_Effects;
-    const QSignalBlocker blocker(table);
-    table->setRowCount(0);
     if (noEffectFits()) {
+        emptyTable();
         showFitWarning();
         leaveCanFitMode();
         return;
     }
     const qint64 free = usage.freeBlocks();
+    QVector<int> fitting;
     for (int i = 0; i < effectsCount; ++i)
         if (!effects[i].selected && effectCost(i) <= free)
-            addEffectRow(i);
+            fitting.append(i);
+    listRows(std::move(fitting));
 }
 
 void MainWindow::on_checkBox_CanFitEffects_stateChanged(int) {
@@ -223,73 +138,60 @@ void MainWindow::leaveCanFitMode() {
     refreshTable();
 }
 
+// Made through the model as a click on the box is, so it reaches the bookkeeping.
 void MainWindow::toggleRow(int row) {
-    QTableWidgetItem* select = ui->tbl_Effects->item(row, ColumnSelect);
-    if (select)
-        select->setCheckState(select->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    const QModelIndex select = effectsModel->index(row, ColumnSelect);
+    const bool checked = select.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    effectsModel->setData(select, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
 }
 
-void MainWindow::on_tbl_Effects_itemDoubleClicked(QTableWidgetItem* item) {
-    toggleRow(item->row());
+void MainWindow::on_tbl_Effects_doubleClicked(const QModelIndex& index) {
+    toggleRow(index.row());
 }
 
 void MainWindow::tbl_Effects_spacePressed() {
-    const int row = ui->tbl_Effects->currentRow();
+    const int row = ui->tbl_Effects->currentIndex().row();
     if (row >= 0)
         toggleRow(row);
 }
 
-void MainWindow::on_tbl_Effects_itemChanged(QTableWidgetItem* item) {
-    QTableWidget* table = ui->tbl_Effects;
-    bool rebuildFitting = false;
-    {
-        const QSignalBlocker tableBlocker(table);
-        const QSignalBlocker modelBlocker(table->model());
-        const int row = item->row();
-        const int index = recordIndexOfRow(row);
-        const QTableWidgetItem* select = table->item(row, ColumnSelect);
-        if (index < 0 || !select)
-            return;
-        if (select->checkState() == Qt::Checked) {
-            paintRowSelected(row);
-            addToUsage(index);
-            updateGauge();
-            rebuildFitting = ui->checkBox_CanFitEffects->isChecked();
-        } else {
-            paintRowUnselected(row);
-            removeFromUsage(index);
-            updateGauge();
-        }
+void MainWindow::tbl_Effects_checkChanged(int row, bool checked) {
+    const int index = effectsModel->recordIndexOfRow(row);
+    if (index < 0)
+        return;
+    if (checked) {
+        paintRowSelected(row);
+        addToUsage(index);
+        updateGauge();
+        if (ui->checkBox_CanFitEffects->isChecked())
+            showFittingEffects();
+    } else {
+        paintRowUnselected(row);
+        removeFromUsage(index);
+        updateGauge();
     }
-    table->viewport()->update();
-    // Rows are removed and added only while the model reports it, or the view
-    // would keep rows that no longer exist.
-    if (rebuildFitting)
-        showFittingEffects();
 }
 
 void MainWindow::checkListedRows(bool checked) {
-    QTableWidget* table = ui->tbl_Effects;
-    const QSignalBlocker modelBlocker(table->model());
-    const QSignalBlocker tableBlocker(table);
-    for (int row = 0; row < table->rowCount(); ++row) {
-        const int index = recordIndexOfRow(row);
-        if (QTableWidgetItem* select = table->item(row, ColumnSelect))
-            select->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
-        if (checked)
-            paintRowSelected(row);
-        else
-            paintRowUnselected(row);
-        if (index < 0)
-            continue;
-        if (checked)
-            addToUsage(index);
-        else
-            removeFromUsage(index);
+    {
+        // One repaint below instead of a change notice per row.
+        const QSignalBlocker modelBlocker(effectsModel);
+        for (int row = 0; row < effectsModel->rowCount(); ++row) {
+            if (checked)
+                paintRowSelected(row);
+            else
+                paintRowUnselected(row);
+            const int index = effectsModel->recordIndexOfRow(row);
+            if (checked)
+                addToUsage(index);
+            else
+                removeFromUsage(index);
+        }
     }
     recalcUsage();
     updateGauge();
-    table->reset();
+    ui->tbl_Effects->reset();
+    ui->tbl_Effects->viewport()->update();
 }
 
 void MainWindow::on_btn_selectAllEffects_clicked() {
@@ -314,7 +216,7 @@ void MainWindow::on_btn_selectStompBoxesAll_clicked() {
 
 void MainWindow::on_btn_selectStompBoxesNone_clicked() {
     setBoxesQuietly(modelFilterBoxes(), false);
-    ui->tbl_Effects->setRowCount(0);
+    emptyTable();
 }
 
 void MainWindow::on_btn_selectEffectsTypesAll_clicked() {
@@ -324,7 +226,7 @@ void MainWindow::on_btn_selectEffectsTypesAll_clicked() {
 
 void MainWindow::on_btn_selectEffectsTypesNone_clicked() {
     setBoxesQuietly(typeFilterBoxes(), false);
-    ui->tbl_Effects->setRowCount(0);
+    emptyTable();
 }
 
 void MainWindow::on_checkBox_PX_10_stateChanged(int) {

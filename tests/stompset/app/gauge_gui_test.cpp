@@ -173,7 +173,7 @@ void GaugeGuiTest::emptyCatalogue() {
     QVERIFY(data.writeCatalog());
     WindowHarness h(data);
     QVERIFY(h.answerer().seen.isEmpty());
-    QCOMPARE(h.table()->rowCount(), 0);
+    QCOMPARE(h.rowCount(), 0);
     QCOMPARE(h.percent(), QStringLiteral("100%"));
     QVERIFY(h.barIsFull());
     QVERIFY(!h.barIsRed());
@@ -202,7 +202,7 @@ void GaugeGuiTest::startUpMessagesNameBareFiles() {
                       "Error|Cannot open file: Snr2.raw"}));
         QVERIFY(h.answerer().icons.count(QMessageBox::Critical) == 5);
         QCOMPARE(h.ui().lbl_numberAllEffects->text(), QStringLiteral("2"));
-        QCOMPARE(h.table()->rowCount(), 2);
+        QCOMPARE(h.rowCount(), 2);
     }
     QVERIFY(QFile::remove(data.path() + QStringLiteral("/files/effects_settings.csv")));
     WindowHarness h(data);

@@ -34,9 +34,8 @@ void LocaleGuiTest::startsInTheSystemLanguage() {
     QCOMPARE(h.ui().menuFile->title(), russian ? QStringLiteral("Файл") : QStringLiteral("File"));
     QCOMPARE(h.ui().label_3->text(), russian ? QStringLiteral("Эффекты из педалей:")
                                              : QStringLiteral("Effects from StompBox:"));
-    QCOMPARE(h.table()->horizontalHeaderItem(6)->text(),
-             russian ? QStringLiteral("Педаль") : QStringLiteral("StompBox"));
-    QCOMPARE(h.table()->item(0, 9)->text(),
+    QCOMPARE(h.header(6), russian ? QStringLiteral("Педаль") : QStringLiteral("StompBox"));
+    QCOMPARE(h.cell(0, 9).toString(),
              russian ? QStringLiteral("Русский 1") : QStringLiteral("English 1"));
     QCOMPARE(h.ui().comboBox_selectStompBox->currentIndex(), int(ModelPx10));
 
@@ -44,8 +43,8 @@ void LocaleGuiTest::startsInTheSystemLanguage() {
     h.ui().actionEnglish->trigger();
     QVERIFY(h.ui().actionEnglish->isChecked());
     QCOMPARE(h.ui().menuFile->title(), QStringLiteral("File"));
-    QCOMPARE(h.table()->item(0, 9)->text(), QStringLiteral("English 1"));
-    QCOMPARE(h.table()->item(0, 0)->checkState(), Qt::Checked);
+    QCOMPARE(h.cell(0, 9).toString(), QStringLiteral("English 1"));
+    QCOMPARE(h.check(0), Qt::Checked);
     QCOMPARE(QSettings("options.cfg", QSettings::IniFormat).value("options/language").toString(),
              QStringLiteral("English"));
 }

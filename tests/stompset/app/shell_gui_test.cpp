@@ -81,11 +81,10 @@ QList<bool> selectedFlags(MainWindow& w) {
     return flags;
 }
 
-QStringList headerTexts(QTableWidget* table) {
+QStringList headerTexts(WindowHarness& h) {
     QStringList texts;
-    for (int c = 0; c < table->columnCount(); ++c)
-        texts << (table->isColumnHidden(c) ? QStringLiteral("<hidden>")
-                                           : table->horizontalHeaderItem(c)->text());
+    for (int c = 0; c < h.table()->model()->columnCount(); ++c)
+        texts << (h.table()->isColumnHidden(c) ? QStringLiteral("<hidden>") : h.header(c));
     return texts;
 }
 
@@ -148,7 +147,7 @@ void ShellGuiTest::saveThenOpenRestoresEverything() {
     QCOMPARE(w.usage.usedBlocks, used);
     QCOMPARE(h.ui().lbl_nuberSelectedEffects->text(), QStringLiteral("2"));
     QCOMPARE(h.listedKeys(), QList<int>({drive, bass, reverb}));
-    QCOMPARE(h.table()->item(0, 0)->checkState(), Qt::Checked);
+    QCOMPARE(h.check(0), Qt::Checked);
 
     QSettings options("options.cfg", QSettings::IniFormat);
     QCOMPARE(options.value("main/lastEffectsListPatch").toString(),
@@ -188,12 +187,12 @@ void ShellGuiTest::listFilesOfOtherShapes() {
     h.answerer().chooseFile(QDir::current().absoluteFilePath("noFilters.lst"));
     h.ui().actionOpen->trigger();
     QVERIFY(!filterStates(h.ui()).contains(true));
-    QCOMPARE(h.table()->rowCount(), 0);
+    QCOMPARE(h.rowCount(), 0);
     QCOMPARE(h.ui().comboBox_selectStompBox->currentIndex(), int(ModelPx10)); // 9: no model
     QCOMPARE(selectedFlags(w), QList<bool>({false, true, false, false}));
     h.ui().actionNew->trigger();
     QVERIFY(!filterStates(h.ui()).contains(false));
-    QCOMPARE(h.table()->rowCount(), 4);
+    QCOMPARE(h.rowCount(), 4);
 }
 
 void ShellGuiTest::cancelledDialogsChangeNothing() {
@@ -220,7 +219,7 @@ void ShellGuiTest::newAfterLastSelected() {
     QCOMPARE(h.percent(), QStringLiteral("0%"));
     QCOMPARE(h.window().usage.selectedCount, 0);
     QVERIFY(h.ui().checkBox_Delay->isChecked());
-    QCOMPARE(h.table()->rowCount(), 4);
+    QCOMPARE(h.rowCount(), 4);
 }
 
 void ShellGuiTest::startUpFromOptionsAndLastList() {
@@ -253,7 +252,7 @@ void ShellGuiTest::startUpFromOptionsAndLastList() {
         QCOMPARE(h.ui().comboBox_selectStompBox->currentIndex(), int(c.model));
         QCOMPARE(h.ui().checkBox_writeDrumSamples->isChecked(), c.drumBox);
         QCOMPARE(h.window().usage.selectedCount, c.selected);
-        QCOMPARE(h.table()->rowCount(), c.listed);
+        QCOMPARE(h.rowCount(), c.listed);
         QVERIFY(!h.ui().actionRussian->isChecked() && !h.ui().actionEnglish->isChecked());
         QCOMPARE(h.window().windowTitle(), QStringLiteral("Stompset - 1.1.1"));
     }
@@ -380,8 +379,7 @@ void ShellGuiTest::saveAddsTheListExtension() {
 
 void ShellGuiTest::optionsDialogColumns() {
     WindowHarness h(*data);
-    QTableWidget* t = h.table();
-    QCOMPARE(headerTexts(t).mid(4, 5), QStringList({"", "", "StompBox", "", ""}));
+    QCOMPARE(headerTexts(h).mid(4, 5), QStringList({"", "", "StompBox", "", ""}));
 
     const auto setColumns = [](QList<bool> shown, bool accept) {
         return [shown, accept](QWidget* modal) {
@@ -402,7 +400,7 @@ void ShellGuiTest::optionsDialogColumns() {
     };
     h.answerer().then(setColumns({false, false, false, false, false}, true));
     h.ui().actionOptions->trigger();
-    QCOMPARE(headerTexts(t).mid(4, 5),
+    QCOMPARE(headerTexts(h).mid(4, 5),
              QStringList({"<hidden>", "<hidden>", "<hidden>", "<hidden>", "<hidden>"}));
     QSettings options("options.cfg", QSettings::IniFormat);
     QCOMPARE(options.value("options/stompBoxIndex").toInt(), 3);
@@ -411,18 +409,18 @@ void ShellGuiTest::optionsDialogColumns() {
 
     h.answerer().then(setColumns({false, false, true, false, false}, true));
     h.ui().actionOptions->trigger();
-    QCOMPARE(headerTexts(t).mid(4, 5),
+    QCOMPARE(headerTexts(h).mid(4, 5),
              QStringList({"<hidden>", "<hidden>", "StompBox", "<hidden>", "<hidden>"}));
 
     h.answerer().then(setColumns({true, true, false, true, false}, true));
     h.ui().actionOptions->trigger();
-    QCOMPARE(headerTexts(t).mid(4, 5), QStringList({"", "StompBox", "<hidden>", "", "<hidden>"}));
+    QCOMPARE(headerTexts(h).mid(4, 5), QStringList({"", "StompBox", "<hidden>", "", "<hidden>"}));
 
     const QByteArray before = readFile("options.cfg");
     h.answerer().then(setColumns({true, true, true, true, true}, false));
     h.ui().actionOptions->trigger();
     QCOMPARE(readFile("options.cfg"), before);
-    QCOMPARE(headerTexts(t).mid(4, 5), QStringList({"", "StompBox", "<hidden>", "", "<hidden>"}));
+    QCOMPARE(headerTexts(h).mid(4, 5), QStringList({"", "StompBox", "<hidden>", "", "<hidden>"}));
     QCOMPARE(h.answerer().dialogTitles, QStringList({"Options", "Options", "Options", "Options"}));
 }
 
@@ -443,14 +441,14 @@ void ShellGuiTest::switchingLanguages() {
     QCOMPARE(h.ui().btn_selectStompBoxesNone->text(), QStringLiteral("Ни одной"));
     QCOMPARE(h.ui().btn_selectEffectsTypesNone->text(), QStringLiteral("Ни одного"));
     QCOMPARE(h.ui().checkBox_Drive->text(), QStringLiteral("Drive"));
-    QCOMPARE(headerTexts(h.table()).mid(2, 8),
+    QCOMPARE(headerTexts(h).mid(2, 8),
              QStringList({"Название", "Тип", "", "", "Педаль", "", "", "Описание"}));
-    QCOMPARE(h.table()->item(h.rowOfKey(drive), 9)->text(), QStringLiteral("Русский 1"));
+    QCOMPARE(h.cell(h.rowOfKey(drive), 9).toString(), QStringLiteral("Русский 1"));
     QCOMPARE(w.windowTitle(), QStringLiteral("Stompset - 1.1.1"));
     QCOMPARE(h.ui().comboBox_selectStompBox->currentIndex(), int(ModelQ2));
     QCOMPARE(filterStates(h.ui()), filters);
     QVERIFY(w.effects[drive - 1].selected);
-    QCOMPARE(h.table()->item(h.rowOfKey(drive), 0)->checkState(), Qt::Checked);
+    QCOMPARE(h.check(h.rowOfKey(drive)), Qt::Checked);
     QCOMPARE(QSettings("options.cfg", QSettings::IniFormat).value("options/language").toString(),
              QStringLiteral("Russian"));
 
@@ -468,8 +466,8 @@ void ShellGuiTest::switchingLanguages() {
     QVERIFY(h.ui().actionEnglish->isChecked());
     QVERIFY(!h.ui().actionRussian->isChecked());
     QCOMPARE(h.ui().menuFile->title(), QStringLiteral("File"));
-    QCOMPARE(headerTexts(h.table()).at(6), QStringLiteral("StompBox"));
-    QCOMPARE(h.table()->item(h.rowOfKey(drive), 9)->text(), QStringLiteral("English 1"));
+    QCOMPARE(headerTexts(h).at(6), QStringLiteral("StompBox"));
+    QCOMPARE(h.cell(h.rowOfKey(drive), 9).toString(), QStringLiteral("English 1"));
     QCOMPARE(QSettings("options.cfg", QSettings::IniFormat).value("options/language").toString(),
              QStringLiteral("English"));
     QVERIFY(w.effects[drive - 1].selected);

@@ -1,6 +1,7 @@
 #include "window_harness.h"
 
 #include <QSettings>
+#include <QStyledItemDelegate>
 #include <QtTest>
 
 // The effects table, its filters and the ways of selecting, through the real widgets.
@@ -14,6 +15,8 @@ private slots:
     void rowsShowNumbersAndHiddenKeys();
     void spaceTogglesTheCurrentRow();
     void doubleClickToggles();
+    void clickOnTheBoxOfARowTogglesIt();
+    void clickOnABoxInCanFitOnlyModeRebuildsTheList();
     void selectAllActsOnListedRowsOnly();
     void canFitOnlyMessages_data();
     void canFitOnlyMessages();
@@ -82,7 +85,7 @@ void TableGuiTest::filtersListByMarkAndType() {
 void TableGuiTest::allAndNoneButtons() {
     WindowHarness h(*data);
     h.ui().btn_selectStompBoxesNone->click();
-    QCOMPARE(h.table()->rowCount(), 0);
+    QCOMPARE(h.rowCount(), 0);
     for (QCheckBox* box : {h.ui().checkBox_PX_10, h.ui().checkBox_PX_20, h.ui().checkBox_PX_30,
                            h.ui().checkBox_Q1, h.ui().checkBox_Q2})
         QVERIFY(!box->isChecked());
@@ -95,7 +98,7 @@ void TableGuiTest::allAndNoneButtons() {
     QCOMPARE(h.listedKeys(), QList<int>({px10, q1p, bass16, drive, reverbQ2}));
 
     h.ui().btn_selectEffectsTypesNone->click();
-    QCOMPARE(h.table()->rowCount(), 0);
+    QCOMPARE(h.rowCount(), 0);
     QVERIFY(!h.ui().checkBox_Pedal->isChecked());
     QVERIFY(!h.ui().checkBox_Dynamic->isChecked());
     h.ui().checkBox_Reverb->setChecked(true);
@@ -111,53 +114,66 @@ void TableGuiTest::rowsShowNumbersAndHiddenKeys() {
     h.ui().checkBox_PX_10->setChecked(false);
     h.ui().checkBox_PX_10->setChecked(true);
     h.ui().checkBox_Dynamic->setChecked(false);
-    QTableWidget* t = h.table();
-    QVERIFY(t->isColumnHidden(1));
+    QVERIFY(h.table()->isColumnHidden(1));
     QCOMPARE(h.listedKeys(), QList<int>({bass16, drive, reverbQ2}));
-    for (int row = 0; row < t->rowCount(); ++row)
-        QCOMPARE(t->item(row, 0)->text(), QStringLiteral(" %1 ").arg(row + 1));
+    for (int row = 0; row < h.rowCount(); ++row)
+        QCOMPARE(h.cell(row, 0).toString(), QStringLiteral(" %1 ").arg(row + 1));
     const int row = h.rowOfKey(drive);
-    QCOMPARE(t->item(row, 0)->checkState(), Qt::Checked);
-    QCOMPARE(t->item(row, 2)->text(), QStringLiteral("Effect 6  "));
-    QCOMPARE(t->item(row, 3)->text(), QStringLiteral("  Type 3  "));
-    QCOMPARE(t->item(row, 4)->text(), QStringLiteral("  PX-10  "));
-    QCOMPARE(t->item(row, 9)->text(), QStringLiteral("English 6"));
-    QCOMPARE(t->item(row, 3)->textAlignment(), int(Qt::AlignCenter));
-    QCOMPARE(t->item(row, 9)->textAlignment(), int(Qt::AlignLeft | Qt::AlignVCenter));
-    QVERIFY(!(t->item(row, 2)->flags() & Qt::ItemIsEditable));
-    for (int column = 0; column < 10; ++column)
-        QCOMPARE(t->item(row, column)->background().color().rgb() & 0xFFFFFF, 0xDDFFDDu);
-    QCOMPARE(t->item(0, 5)->background().color().rgb() & 0xFFFFFF, 0xF5F5F5u); // key 4: odd index
-    QCOMPARE(t->item(2, 5)->background().color().rgb() & 0xFFFFFF, 0xFFFFFFu); // key 7: even index
+    QCOMPARE(h.check(row), Qt::Checked);
+    QCOMPARE(h.cell(row, 2).toString(), QStringLiteral("Effect 6  "));
+    QCOMPARE(h.cell(row, 3).toString(), QStringLiteral("  Type 3  "));
+    QCOMPARE(h.cell(row, 4).toString(), QStringLiteral("  PX-10  "));
+    QCOMPARE(h.cell(row, 9).toString(), QStringLiteral("English 6"));
+    QCOMPARE(h.cell(row, 3, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+    QCOMPARE(h.cell(row, 9, Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft | Qt::AlignVCenter));
+    const QAbstractItemModel* model = h.table()->model();
+    for (int column = 0; column < 10; ++column) {
+        const Qt::ItemFlags flags = model->flags(model->index(row, column));
+        QVERIFY(flags & Qt::ItemIsUserCheckable);
+        QVERIFY(!(flags & Qt::ItemIsEditable));
+        QCOMPARE(h.cell(row, column, Qt::CheckStateRole).isValid(), column == 0);
+        QCOMPARE(h.background(row, column), 0xDDFFDDu);
+    }
+    QCOMPARE(h.background(0, 5), 0xF5F5F5u); // key 4: odd index
+    QCOMPARE(h.background(2, 5), 0xFFFFFFu); // key 7: even index
+    // Unchecking a row that is not checked is no change: it keeps its colour.
+    h.setChecked(bass16, false);
+    QCOMPARE(h.background(0, 5), 0xF5F5F5u);
 }
 
 void TableGuiTest::spaceTogglesTheCurrentRow() {
     WindowHarness h(*data);
-    QTableWidget* t = h.table();
-    t->setCurrentCell(-1, -1);
+    QTableView* t = h.table();
+    t->setCurrentIndex(QModelIndex());
     QTest::keyClick(t, Qt::Key_Space);
     QCOMPARE(h.window().usage.selectedCount, 0);
 
     const int row = h.rowOfKey(drive);
-    t->setCurrentCell(row, 2);
+    t->setCurrentIndex(t->model()->index(row, 2));
     QTest::keyClick(t, Qt::Key_Space);
-    QCOMPARE(t->item(row, 0)->checkState(), Qt::Checked);
+    QCOMPARE(h.check(row), Qt::Checked);
     QVERIFY(h.window().effects[drive - 1].selected);
     QCOMPARE(h.window().usage.usedBlocks, 8);
     QCOMPARE(h.percent(), QStringLiteral("1%"));
     QTest::keyClick(t, Qt::Key_Space);
-    QCOMPARE(t->item(row, 0)->checkState(), Qt::Unchecked);
+    QCOMPARE(h.check(row), Qt::Unchecked);
     QCOMPARE(h.window().usage.usedBlocks, 0);
     QCOMPARE(h.percent(), QStringLiteral("0%"));
-    QCOMPARE(t->item(row, 2)->background().color().rgb() & 0xFFFFFF,
-             row % 2 ? 0xF5F5F5u : 0xFFFFFFu);
+    QCOMPARE(h.background(row, 2), row % 2 ? 0xF5F5F5u : 0xFFFFFFu);
+
+    // A refresh that drops the current row leaves Space nothing to toggle,
+    // not the record that now sits at that row number.
+    t->setCurrentIndex(t->model()->index(h.rowOfKey(reverbQ2), 2));
+    h.ui().checkBox_Q2->setChecked(false);
+    QTest::keyClick(t, Qt::Key_Space);
+    QCOMPARE(h.window().usage.selectedCount, 0);
 }
 
 void TableGuiTest::doubleClickToggles() {
     WindowHarness h(*data);
-    QTableWidget* t = h.table();
+    QTableView* t = h.table();
     const int row = h.rowOfKey(reverbQ2);
-    const QPoint at = t->visualItemRect(t->item(row, 2)).center();
+    const QPoint at = t->visualRect(t->model()->index(row, 2)).center();
     // A real double click arrives as a click followed by a double-click event.
     const auto doubleClick = [&] {
         QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, at);
@@ -166,10 +182,69 @@ void TableGuiTest::doubleClickToggles() {
     doubleClick();
     QVERIFY(h.window().effects[reverbQ2 - 1].selected);
     QCOMPARE(h.ui().lbl_nuberSelectedEffects->text(), QStringLiteral("1"));
-    QCOMPARE(t->item(row, 0)->checkState(), Qt::Checked);
+    QCOMPARE(h.check(row), Qt::Checked);
     doubleClick();
     QVERIFY(!h.window().effects[reverbQ2 - 1].selected);
     QCOMPARE(h.ui().lbl_nuberSelectedEffects->text(), QStringLiteral("0"));
+}
+
+namespace {
+
+// Reaches the delegate's own view of a cell, so a click lands on its check box.
+struct OptionDelegate : QStyledItemDelegate {
+    using QStyledItemDelegate::initStyleOption;
+};
+
+void clickBoxOfRow(QTableView* t, int row) {
+    const QModelIndex index = t->model()->index(row, 0);
+    QStyleOptionViewItem option;
+    option.initFrom(t);
+    option.widget = t;
+    option.rect = t->visualRect(index);
+    OptionDelegate().initStyleOption(&option, index);
+    const QRect box = t->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, t);
+    QVERIFY(box.isValid());
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, box.center());
+}
+
+} // namespace
+
+void TableGuiTest::clickOnTheBoxOfARowTogglesIt() {
+    WindowHarness h(*data);
+    const int row = h.rowOfKey(drive);
+    clickBoxOfRow(h.table(), row);
+    QCOMPARE(h.check(row), Qt::Checked);
+    QVERIFY(h.window().effects[drive - 1].selected);
+    QCOMPARE(h.window().usage.usedBlocks, 8);
+    QCOMPARE(h.background(row, 9), 0xDDFFDDu);
+    clickBoxOfRow(h.table(), row);
+    QCOMPARE(h.check(row), Qt::Unchecked);
+    QCOMPARE(h.window().usage.usedBlocks, 0);
+    QCOMPARE(h.ui().lbl_nuberSelectedEffects->text(), QStringLiteral("0"));
+}
+
+// The list is rebuilt from inside the view's own click handling.
+void TableGuiTest::clickOnABoxInCanFitOnlyModeRebuildsTheList() {
+    CatalogWriter fit;
+    fit.addEffectOfBlocks(694);
+    const int three = fit.addEffectOfBlocks(3);
+    const int two = fit.addEffectOfBlocks(2);
+    const int one = fit.addEffectOfBlocks(1);
+    QVERIFY(fit.writeCatalog());
+    WindowHarness h(fit);
+    h.setChecked(1, true); // 4 free
+    h.ui().checkBox_CanFitEffects->setChecked(true);
+    QCOMPARE(h.listedKeys(), QList<int>({three, two, one}));
+    clickBoxOfRow(h.table(), h.rowOfKey(three)); // 1 free
+    QCOMPARE(h.listedKeys(), QList<int>({one}));
+    QCOMPARE(h.cell(0, 0).toString(), QStringLiteral(" 1 "));
+    QCOMPARE(h.check(0), Qt::Unchecked);
+    QCOMPARE(h.background(0, 2), 0xF5F5F5u); // key 4: odd index
+    QVERIFY(!h.window().effects[two - 1].selected);
+    clickBoxOfRow(h.table(), 0); // nothing fits any more
+    QCOMPARE(h.answerer().seen, QStringList{"Info|Not one of the effects does not fit"});
+    QCOMPARE(h.window().usage.usedBlocks, 698);
+    QCOMPARE(h.listedKeys(), QList<int>({1, three, two, one}));
 }
 
 void TableGuiTest::selectAllActsOnListedRowsOnly() {
@@ -183,9 +258,9 @@ void TableGuiTest::selectAllActsOnListedRowsOnly() {
     QCOMPARE(w.usage.selectedCount, 4);
     QCOMPARE(w.usage.usedBlocks, 1 + 1 + 1 + 2 + 6); // q1p, px10, bass16, drive + common drive
     QVERIFY(!w.effects[reverbQ2 - 1].selected);
-    QCOMPARE(h.table()->currentRow(), -1);
-    for (int row = 0; row < h.table()->rowCount(); ++row)
-        QCOMPARE(h.table()->item(row, 0)->checkState(), Qt::Checked);
+    QVERIFY(!h.table()->currentIndex().isValid());
+    for (int row = 0; row < h.rowCount(); ++row)
+        QCOMPARE(h.check(row), Qt::Checked);
 
     h.ui().btn_unselectAllEffects->click();
     QCOMPARE(w.usage.selectedCount, 1);
@@ -216,7 +291,7 @@ void TableGuiTest::canFitOnlyMessages() {
     QVERIFY(!h.ui().checkBox_CanFitEffects->isChecked());
     QVERIFY(h.ui().checkBox_PX_10->isEnabled());
     QVERIFY(h.ui().btn_selectEffectsTypesNone->isEnabled());
-    QCOMPARE(h.table()->rowCount(), 2);
+    QCOMPARE(h.rowCount(), 2);
 }
 
 void TableGuiTest::canFitOnlyShrinksAndReturnsToNormalMode() {
@@ -242,7 +317,7 @@ void TableGuiTest::canFitOnlyShrinksAndReturnsToNormalMode() {
 
     h.setChecked(four, true); // 4 free: the 3 and the odd one still fit
     QCOMPARE(h.listedKeys(), QList<int>({three, odd}));
-    QCOMPARE(h.table()->item(0, 0)->text(), QStringLiteral(" 1 "));
+    QCOMPARE(h.cell(0, 0).toString(), QStringLiteral(" 1 "));
     h.setChecked(three, true); // 1 free
     QCOMPARE(h.listedKeys(), QList<int>({odd}));
     h.setChecked(odd, true); // nothing fits any more
@@ -286,7 +361,7 @@ void TableGuiTest::canFitOnlyClickedAgainAfterAMessage() {
         QCOMPARE(h.answerer().seen.size(), messages.size() * click);
         QVERIFY(!box->isChecked());
         QVERIFY(h.ui().checkBox_PX_10->isEnabled());
-        QCOMPARE(h.table()->rowCount(), 2);
+        QCOMPARE(h.rowCount(), 2);
     }
     // Box and mode still agree when an effect is ticked afterwards.
     if (bigBlocks != 698) {
@@ -330,7 +405,7 @@ void TableGuiTest::aKeyOutOfLineOrderIsSelectedAndCounted() {
     QCOMPARE(h.ui().lbl_nuberSelectedEffects->text(), QStringLiteral("1"));
     QVERIFY(h.window().effects[1].selected);
     QCOMPARE(h.window().usage.usedBlocks, 1);
-    QCOMPARE(h.table()->item(h.rowOfKey(500), 0)->background().color().rgb() & 0xFFFFFF, 0xDDFFDDu);
+    QCOMPARE(h.background(h.rowOfKey(500), 0), 0xDDFFDDu);
     // Effect list files name it by its own key, as they always did.
     h.window().saveEffectsList("shuffled.lst");
     QSettings list("shuffled.lst", QSettings::IniFormat);
@@ -356,11 +431,11 @@ void TableGuiTest::rowsOfMissingModulesAreGreyedWithTheFileNamed() {
     QCOMPARE(h.answerer().seen, QStringList({"Error|Cannot open file: GONE.TDL",
                                              "Error|Cannot open file: B_GONE.TDL"}));
     const auto look = [&](int key) {
-        const QTableWidgetItem* item = h.table()->item(h.rowOfKey(key), 2);
-        const QVariant foreground = item->data(Qt::ForegroundRole);
+        const int row = h.rowOfKey(key);
+        const QVariant foreground = h.cell(row, 2, Qt::ForegroundRole);
         return QStringLiteral("%1|%2").arg(foreground.isValid() ? foreground.value<QColor>().name()
                                                                 : QStringLiteral("plain"),
-                                           item->toolTip());
+                                           h.cell(row, 2, Qt::ToolTipRole).toString());
     };
     h.pickModel(ModelPx10);
     QCOMPARE(look(present), QStringLiteral("plain|"));

@@ -1,5 +1,6 @@
 #include "window_harness.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -19,10 +20,23 @@ WindowHarness::WindowHarness(const CatalogWriter& data, const QByteArray& option
         qWarning("main window not exposed");
 }
 
+QVariant WindowHarness::cell(int row, int column, int role) {
+    const QAbstractItemModel* model = table()->model();
+    return model->data(model->index(row, column), role);
+}
+
+QString WindowHarness::header(int column) {
+    return table()->model()->headerData(column, Qt::Horizontal).toString();
+}
+
+QRgb WindowHarness::background(int row, int column) {
+    return cell(row, column, Qt::BackgroundRole).value<QColor>().rgb() & 0xFFFFFF;
+}
+
 QList<int> WindowHarness::listedKeys() {
     QList<int> keys;
-    for (int row = 0; row < table()->rowCount(); ++row)
-        keys << table()->item(row, 1)->text().toInt();
+    for (int row = 0; row < rowCount(); ++row)
+        keys << cell(row, 1).toInt();
     return keys;
 }
 
@@ -33,7 +47,8 @@ int WindowHarness::rowOfKey(int key) {
 void WindowHarness::setChecked(int key, bool checked) {
     const int row = rowOfKey(key);
     if (row >= 0)
-        table()->item(row, 0)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+        table()->model()->setData(table()->model()->index(row, 0),
+                                  checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
 }
 
 void WindowHarness::pickModel(ModelIndex model) {

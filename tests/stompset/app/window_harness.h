@@ -16,13 +16,21 @@ public:
 
     MainWindow& window() { return *mainWindow; }
     Ui::MainWindow& ui() { return *mainWindow->ui; }
-    QTableWidget* table() { return mainWindow->ui->tbl_Effects; }
+    QTableView* table() { return mainWindow->ui->tbl_Effects; }
+    // The table as the view shows it.
+    int rowCount() { return table()->model()->rowCount(); }
+    QVariant cell(int row, int column, int role = Qt::DisplayRole);
+    QString header(int column);
+    Qt::CheckState check(int row) {
+        return Qt::CheckState(cell(row, 0, Qt::CheckStateRole).toInt());
+    }
+    QRgb background(int row, int column);
     ModalAnswerer& answerer() { return *modalAnswerer; }
 
     // Keys of the listed rows, from the hidden key column.
     QList<int> listedKeys();
     int rowOfKey(int key);
-    // Sets the check of a row's Select cell as a click on it would.
+    // Sets the check of a row's Select cell as the view does on a click.
     void setChecked(int key, bool checked);
     // Picks a model in the selector as the user does.
     void pickModel(ModelIndex model);
