@@ -15,6 +15,8 @@ void MainWindow::loadEffectCatalog() {
         showError(tr("Cannot open file: effects_settings.csv"));
     for (const QString& name : load.unopenedFiles)
         showError(tr("Cannot open file: %1").arg(name));
+    for (const QString& reason : load.refusedRecords)
+        showError(tr("effects_settings.csv, %1").arg(reason));
     effects = std::move(load.effects);
     effectsCount = effects.size();
     ui->lbl_numberAllEffects->setText(QString::number(effectsCount));

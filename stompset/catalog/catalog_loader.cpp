@@ -1,5 +1,6 @@
 #include "catalog_loader.h"
 
+#include "effect_list.h"
 #include "module_file.h"
 
 #include <QFile>
@@ -32,6 +33,18 @@ void sizeModule(const QString& folder, const QString& name, int blockSize, qint6
         unopened << name;
     size = probe.size;
     blocks = blocksForFileSize(size, blockSize);
+}
+
+// Empty when the effect list can carry every module the record may put there.
+// Names that are never opened never reach the list.
+QString unlistableModule(const EffectRecord& record) {
+    QStringList names(record.fileName);
+    if (isBassType(record.type))
+        names << record.bassFileName;
+    for (const QString& name : names)
+        if (isSafeModuleFileName(name) && !flashfs::effectListCanName(name.toUtf8().toStdString()))
+            return name;
+    return QString();
 }
 
 } // namespace
@@ -71,6 +84,14 @@ CatalogLoad loadEffectCatalog(const DataFolder& folder, int blockSize) {
         if (line.isEmpty())
             continue;
         EffectRecord record = parseCatalogLine(QString::fromUtf8(line));
+        const QString unlistable = unlistableModule(record);
+        if (!unlistable.isEmpty()) {
+            load.refusedRecords << QStringLiteral("line %1: the module name \"%2\" cannot stand "
+                                                  "in the pedal's effect list")
+                                       .arg(n + 1)
+                                       .arg(unlistable);
+            continue;
+        }
         sizeModule(folder.effectsFolder(), record.fileName, blockSize, record.fileSize,
                    record.blocks, load.unopenedFiles);
         if (isBassType(record.type))

@@ -21,10 +21,13 @@ struct CatalogLoad {
     QVector<EffectRecord> effects;
     // Bare names of module files that could not be opened, in the order met.
     QStringList unopenedFiles;
+    // Lines left out of the catalogue, each as "line N: reason".
+    QStringList refusedRecords;
 };
 
-// Reads the catalogue and sizes every module it names. Works without widgets;
-// the caller reports the problems.
+// Reads the catalogue and sizes every module it names. A record whose module
+// the pedal's effect list cannot name is left out. Works without widgets; the
+// caller reports the problems.
 CatalogLoad loadEffectCatalog(const DataFolder& folder = DataFolder(),
                               int blockSize = flashBlockSize);
 

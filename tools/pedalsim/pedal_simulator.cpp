@@ -85,21 +85,30 @@ std::vector<uint8_t> CPedalSimulator::MakeRequest(uint8_t nCode) const {
 }
 
 std::vector<CSimReply> CPedalSimulator::Receive(const std::vector<uint8_t>& bytes) {
+    std::vector<CSimReply> replies;
+    for (std::vector<uint8_t>& held : m_held)
+        replies.push_back({std::move(held), std::chrono::microseconds(0)});
+    m_held.clear();
     m_received.push_back(ParseHostMessage(bytes));
     const CHostMessage& message = m_received.back();
     // Maker messages for another model are not this pedal's.
     if (bytes.size() > 3 && bytes[1] == MANUFACTURER_ID && bytes[3] != m_nModel)
-        return {};
+        return replies;
     const CSimFault* pFault = MatchFault(message);
     std::chrono::microseconds delay = Timing(message);
-    std::vector<CSimReply> replies;
     if (pFault) {
         delay += pFault->delay;
         if (!pFault->requestFirst.empty())
             replies.push_back({pFault->requestFirst, delay});
     }
     std::vector<uint8_t> answer = Answer(message, pFault);
-    if (!answer.empty() && !(pFault && pFault->bDrop))
+    if (answer.empty() || (pFault && pFault->bDrop))
+        return replies;
+    if (pFault && pFault->bDuplicate)
+        replies.push_back({answer, delay});
+    if (pFault && pFault->bHoldUntilNext)
+        m_held.push_back(std::move(answer));
+    else
         replies.push_back({std::move(answer), delay});
     return replies;
 }

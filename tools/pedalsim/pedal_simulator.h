@@ -53,13 +53,19 @@ struct CSimFault {
     // Byte 3 of the maker reply (by default the pedal's model id).
     std::optional<uint8_t> modelByte;
     bool bDrop = false;
+    // The answer is held back and leaves just before the answer to the host's
+    // next message: it comes after the host's wait, once the host sent again.
+    bool bHoldUntilNext = false;
+    // The answer leaves twice.
+    bool bDuplicate = false;
     std::chrono::microseconds delay{0};
     // A request of the pedal's own, sent just before the answer.
     std::vector<uint8_t> requestFirst;
 };
 
 // Optional link and flash times, added to each reply's delay, so that a
-// benchmark measures the updater's own overhead on top of a real pedal's.
+// benchmark measures the updater's own overhead on top of a real pedal's;
+// writeBlock is the pedal's processing time for each block.
 struct CSimTiming {
     // 0: instant link.
     double dLinkBytesPerSecond = 0;
@@ -76,6 +82,8 @@ public:
     explicit CPedalSimulator(uint8_t nModel);
 
     // Every reply to one host message, in order.
+    // Every reply to one host message, in order, after any answer held back
+    // from the message before.
     std::vector<CSimReply> Receive(const std::vector<uint8_t>& message);
 
     void SetModel(uint8_t nModel) { m_nModel = nModel; }
@@ -116,4 +124,5 @@ private:
     std::vector<uint8_t> m_flash;
     std::vector<CHostMessage> m_received;
     std::vector<CActiveFault> m_faults;
+    std::vector<std::vector<uint8_t>> m_held;
 };

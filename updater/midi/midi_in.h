@@ -2,8 +2,8 @@
 
 #include "midi_ports.h"
 #include "sysex_assembler.h"
+#include "sysex_queue.h"
 
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -47,5 +47,5 @@ private:
     // poll thread drains the queue, an open resets the assembler.
     std::mutex m_queueMutex;
     CSysExAssembler m_assembler;
-    std::deque<std::vector<uint8_t>> m_queue;
+    CSysExQueue m_queue;
 };

@@ -210,3 +210,31 @@ TEST(DrumSamples, SizedInOrderAndMissingOnesReserveNothing) {
     EXPECT_EQ(load.samples[23].fileName, QStringLiteral("TomL.raw"));
     EXPECT_EQ(load.totalBlocks, 24); // one sample fewer, one block more
 }
+
+// A module called like a group marker would end the pedal's effect list early:
+// its record is left out, with its line named, and the others keep their keys.
+TEST(CatalogLoader, ModulesTheEffectListCannotNameAreLeftOut) {
+    CatalogWriter writer;
+    const QStringList names = {"COMP.TDL", ">>>", "<<<", "<<<A"};
+    for (const QString& name : names) {
+        CatalogWriter::Effect effect;
+        effect.fileName = name;
+        writer.addEffect(effect);
+    }
+    CatalogWriter::Effect bass;
+    bass.type = 0x14;
+    bass.bassFileName = QStringLiteral(">>>");
+    bass.bassSize = 4090;
+    writer.addEffect(bass);
+    ASSERT_TRUE(writer.writeCatalog());
+
+    const CatalogLoad load = loadEffectCatalog(folderOf(writer));
+    ASSERT_EQ(load.effects.size(), 2);
+    EXPECT_EQ(load.effects[0].key, 1);
+    EXPECT_EQ(load.effects[1].key, 4);
+    const QString reason =
+        QStringLiteral("line %1: the module name \"%2\" cannot stand in the pedal's effect list");
+    EXPECT_EQ(load.refusedRecords, QStringList({reason.arg(3).arg(">>>"), reason.arg(4).arg("<<<"),
+                                                reason.arg(6).arg(">>>")}));
+    EXPECT_TRUE(load.unopenedFiles.isEmpty());
+}
