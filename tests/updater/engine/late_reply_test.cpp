@@ -63,9 +63,10 @@ TEST_P(LateReply, NeverCountsForTheNextBlock) {
     const NextAnswer& next = std::get<1>(GetParam());
     CEngineRig rig(build, FACTOR);
     const uint32_t nBlockK = BlockK(rig.m_build);
+    // The processing time of a block, spread over its pages.
     CSimTiming timing;
-    timing.writeBlock =
-        std::chrono::microseconds(static_cast<int64_t>(std::get<2>(GetParam()) * 1000 * FACTOR));
+    timing.programPage = std::chrono::microseconds(static_cast<int64_t>(
+        std::get<2>(GetParam()) * 1000 * FACTOR * SIM_PAGE_SIZE / rig.m_build.nWriteBlock));
     rig.m_sim.SetTiming(timing);
     CSimFault late = WriteFault(nBlockK);
     late.bHoldUntilNext = true;
