@@ -94,6 +94,14 @@
         <translation>Не удалось открыть файл: Tesk_updater.exe</translation>
     </message>
     <message>
+        <source>The flash image is damaged and was not written: %1</source>
+        <translation>Образ флэш-памяти повреждён и не записан: %1</translation>
+    </message>
+    <message>
+        <source>effects_settings.csv, %1</source>
+        <translation>effects_settings.csv, %1</translation>
+    </message>
+    <message>
         <source>Cannot open file: effects_settings.csv</source>
         <translation>Не удалось открыть файл: effects_settings.csv</translation>
     </message>
