@@ -181,6 +181,9 @@ private:
                 std::printf("pedal %d: update ended, cannot write %s\n", nPair + 1,
                             strPath.c_str());
         }
+        std::lock_guard<std::mutex> lock(pedal.mutex);
+        std::printf("pedal %d: accounted %.3f s\n", nPair + 1,
+                    std::chrono::duration<double>(pedal.simulator.AccountedTime()).count());
         std::fflush(stdout);
     }
 
