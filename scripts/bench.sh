@@ -16,7 +16,7 @@ trap 'rm -f "$part"' EXIT
     echo "Figures of \`scripts/bench.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores."
     echo "Each table comes from one run; compare ratios, not seconds."
     for bench in "$build"/bench/*/bench_*; do
-        [ -x "$bench" ] || continue
+        [ -f "$bench" ] && [ -x "$bench" ] || continue
         name=$(basename "$bench")
         echo
         echo "## $name"

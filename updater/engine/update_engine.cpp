@@ -340,6 +340,10 @@ int CUpdateEngine::CheckImages() const {
 // write wait after an answer to the same block, so a lost reply costs one
 // wait, as before, and not the update.
 int CUpdateEngine::WaitReply(int nMilliseconds) {
+    // Each send resets the event, which may clear the signal of an abort that
+    // came during the send; the abort flag, set before that signal, is not lost.
+    if (m_bAborted)
+        return STATUS_ABORTED;
     const bool bSignalled = m_clock.Wait(m_protocol.m_replyEvent, nMilliseconds);
     while (bSignalled && !m_bAborted && m_protocol.RepliesOwed() > 0) {
         if (!m_clock.Wait(m_protocol.m_replyEvent, REPLY_SETTLE_MS))
