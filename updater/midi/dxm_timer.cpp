@@ -9,7 +9,12 @@ CDxMTimer::~CDxMTimer() {
 
 uint32_t CDxMTimer::Start(unsigned int nDelayMs, Callback callback, void* pUser) {
     Stop();
-    m_bStop = false;
+    {
+        // A kick from before this start is not one for this timer.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bStop = false;
+        m_bKicked = false;
+    }
     m_thread = std::thread(&CDxMTimer::Run, this, nDelayMs, callback, pUser);
     m_nTimerId = ++m_nLastId;
     return m_nTimerId;
@@ -41,7 +46,6 @@ void CDxMTimer::Run(unsigned int nDelayMs, Callback callback, void* pUser) {
     const auto period = std::chrono::milliseconds(nDelayMs);
     auto next = Clock::now() + period;
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_bKicked = false;
     for (;;) {
         m_wake.wait_until(lock, next, [this] { return m_bStop || m_bKicked; });
         if (m_bStop)
