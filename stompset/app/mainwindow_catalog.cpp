@@ -30,8 +30,12 @@ void MainWindow::reportSkippedLines(const QVector<SkippedLine>& skipped) {
     // Enough to find the damage without a box taller than the screen.
     constexpr int listedAtMost = 20;
     QStringList lines{tr("These lines of effects_settings.csv were skipped:")};
-    for (int i = 0; i < skipped.size() && i < listedAtMost; ++i)
-        lines << tr("line %1: %2").arg(skipped[i].line).arg(tr(skipped[i].reason));
+    for (int i = 0; i < skipped.size() && i < listedAtMost; ++i) {
+        QString reason = tr(skipped[i].reason);
+        if (!skipped[i].fileName.isEmpty())
+            reason = reason.arg(skipped[i].fileName);
+        lines << tr("line %1: %2").arg(skipped[i].line).arg(reason);
+    }
     if (skipped.size() > listedAtMost)
         lines << tr("and %1 more").arg(skipped.size() - listedAtMost);
     QMessageBox::warning(this, tr("Warning"), lines.join(QLatin1Char('\n')), QMessageBox::Ok);

@@ -1,5 +1,6 @@
 #include "catalog_loader.h"
 
+#include "effect_list.h"
 #include "module_file.h"
 
 #include <QFile>
@@ -31,6 +32,18 @@ void sizeModule(const QString& folder, const QString& name, int blockSize, qint6
     missing = !probe.opened || probe.tooLarge;
     size = probe.size;
     blocks = int(blocksForFileSize(size, blockSize)); // the probe bounds the size
+}
+
+// Empty when the effect list can carry every module the record may put there.
+// Names that are never opened never reach the list.
+QString unlistableModule(const EffectRecord& record) {
+    QStringList names(record.fileName);
+    if (isBassType(record.type))
+        names << record.bassFileName;
+    for (const QString& name : names)
+        if (isSafeModuleFileName(name) && !flashfs::effectListCanName(name.toUtf8().toStdString()))
+            return name;
+    return QString();
 }
 
 } // namespace
@@ -85,10 +98,20 @@ CatalogLoad loadEffectCatalog(const DataFolder& folder, int blockSize) {
         if (!fault && keys.contains(record.key))
             fault = QT_TRANSLATE_NOOP("MainWindow", "its key is used by an earlier line");
         if (fault) {
-            load.skippedLines.push_back({n + 1, fault});
+            load.skippedLines.push_back({n + 1, fault, QString()});
             continue;
         }
         keys.insert(record.key);
+        const QString unlistable = unlistableModule(record);
+        if (!unlistable.isEmpty()) {
+            load.skippedLines.push_back(
+                {n + 1,
+                 QT_TRANSLATE_NOOP(
+                     "MainWindow",
+                     "its module name \"%1\" cannot stand in the pedal's effect list"),
+                 unlistable});
+            continue;
+        }
         sizeModule(folder.effectsFolder(), record.fileName, blockSize, record.fileSize,
                    record.blocks, record.fileMissing, load);
         if (isBassType(record.type))

@@ -18,10 +18,12 @@ struct DataFolder {
 };
 
 // A data line that gives no record: its line number in the file (the header is
-// line 1) and why, as an untranslated text of the window's translation context.
+// line 1) and why, as an untranslated text of the window's translation context;
+// a reason with "%1" names the file in `fileName`.
 struct SkippedLine {
     int line = 0;
     const char* reason = nullptr;
+    QString fileName;
 };
 
 struct CatalogLoad {
@@ -34,8 +36,9 @@ struct CatalogLoad {
     QStringList tooLargeFiles;
 };
 
-// Reads the catalogue and sizes every module it names. Works without widgets;
-// the caller reports the problems.
+// Reads the catalogue and sizes every module it names. A record whose module
+// the pedal's effect list cannot name is left out. Works without widgets; the
+// caller reports the problems.
 CatalogLoad loadEffectCatalog(const DataFolder& folder = DataFolder(),
                               int blockSize = flashBlockSize);
 

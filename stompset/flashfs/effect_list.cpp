@@ -59,6 +59,11 @@ std::string codeText(uint8_t code) {
 
 } // namespace
 
+bool effectListCanName(const std::string& name) {
+    return !name.empty() && name.size() <= EffectListRecordSize &&
+           name.find('\0') == std::string::npos && name != OpeningMarker && name != ClosingMarker;
+}
+
 bool effectListGroupCode(int type, ImageFamily family, uint8_t& code) {
     const GroupRow* row = groupRow(type);
     if (row)

@@ -17,6 +17,10 @@ struct EffectListItem {
     int type = 0;
 };
 
+// A module name a list record carries and reads back as that module: 1 to 13
+// bytes, no zero byte, and not one of the group markers ">>>" and "<<<".
+bool effectListCanName(const std::string& name);
+
 // The group code of an effect type on a family; false for a type listed in no group.
 bool effectListGroupCode(int type, ImageFamily family, uint8_t& code);
 

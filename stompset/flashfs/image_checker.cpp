@@ -1,5 +1,7 @@
 #include "image_checker.h"
 
+#include "effect_list.h"
+
 #include "image_encoder.h"
 #include "image_reader.h"
 
@@ -53,6 +55,34 @@ void checkBackLinks(const Bytes& image, const DirectoryEntry& entry,
     }
 }
 
+// The pedal offers what the list names: the list must decode, and every
+// module it names must be a file of the image.
+void checkEffectList(const Bytes& image, const std::vector<DirectoryEntry>& files,
+                     std::vector<std::string>& problems) {
+    std::set<std::string> names;
+    const DirectoryEntry* list = nullptr;
+    for (const DirectoryEntry& entry : files) {
+        names.insert(entry.name);
+        if (entry.name == EffectListName)
+            list = &entry;
+    }
+    if (!list)
+        return;
+    const Result<Bytes> file = readFile(image, *list);
+    if (!file.ok())
+        return; // the chain check reports it
+    const Result<std::vector<EffectListGroup>> groups = decodeEffectList(file.value);
+    if (!groups.ok()) {
+        problems.push_back(groups.error);
+        return;
+    }
+    for (const EffectListGroup& group : groups.value)
+        for (const std::string& module : group.modules)
+            if (!names.count(module))
+                problems.push_back(std::string(EffectListName) + " names \"" + displayName(module) +
+                                   "\", which the image does not hold");
+}
+
 } // namespace
 
 std::vector<std::string> checkImage(const Bytes& image) {
@@ -88,6 +118,7 @@ std::vector<std::string> checkImage(const Bytes& image) {
                                    displayName(entry.name) + "\"");
         }
     }
+    checkEffectList(image, files.value, problems);
     return problems;
 }
 

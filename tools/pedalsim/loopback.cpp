@@ -1,5 +1,7 @@
 #include "loopback.h"
 
+#include <algorithm>
+
 void CLoopbackMidiIn::SetDevice(int nDevice) {
     m_nDevice = nDevice;
 }
@@ -94,8 +96,10 @@ bool CLoopback::Send(const uint8_t* pData, size_t nLength) {
     const Clock::time_point now = Clock::now();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        for (CSimReply& reply : replies)
-            m_pending.emplace(now + reply.delay, std::move(reply.bytes));
+        for (CSimReply& reply : replies) {
+            m_lastDue = std::max(m_lastDue, now + reply.delay);
+            m_pending.emplace(m_lastDue, std::move(reply.bytes));
+        }
     }
     m_cond.notify_all();
     return true;

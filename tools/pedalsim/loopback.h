@@ -49,7 +49,8 @@ private:
 
 // Joins an updater's ports to a simulated pedal in the same process. Host
 // messages reach the simulator inside SendLong; its replies enter the input
-// queue from a delivery thread when their delay has passed, and the delivery
+// queue from a delivery thread when their delay has passed, never before a
+// reply that left earlier (a pedal answers in order), and the delivery
 // thread then calls the poll function, as the updater's poll timer would.
 class CLoopback {
 public:
@@ -88,6 +89,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_cond;
     std::multimap<Clock::time_point, std::vector<uint8_t>> m_pending;
+    Clock::time_point m_lastDue;
     bool m_bStop = false;
     bool m_bDelivering = false;
     std::thread m_thread;

@@ -85,21 +85,31 @@ std::vector<uint8_t> CPedalSimulator::MakeRequest(uint8_t nCode) const {
 }
 
 std::vector<CSimReply> CPedalSimulator::Receive(const std::vector<uint8_t>& bytes) {
+    std::vector<CSimReply> replies;
+    for (std::vector<uint8_t>& held : m_held)
+        replies.push_back({std::move(held), std::chrono::microseconds(0)});
+    m_held.clear();
     m_received.push_back(ParseHostMessage(bytes));
     const CHostMessage& message = m_received.back();
     // Maker messages for another model are not this pedal's.
     if (bytes.size() > 3 && bytes[1] == MANUFACTURER_ID && bytes[3] != m_nModel)
-        return {};
+        return replies;
     const CSimFault* pFault = MatchFault(message);
-    std::chrono::microseconds delay = Timing(message);
-    std::vector<CSimReply> replies;
+    std::vector<uint8_t> answer = Answer(message, pFault);
+    std::chrono::microseconds delay = Timing(message, answer.size());
+    m_accounted += delay;
     if (pFault) {
         delay += pFault->delay;
         if (!pFault->requestFirst.empty())
             replies.push_back({pFault->requestFirst, delay});
     }
-    std::vector<uint8_t> answer = Answer(message, pFault);
-    if (!answer.empty() && !(pFault && pFault->bDrop))
+    if (answer.empty() || (pFault && pFault->bDrop))
+        return replies;
+    if (pFault && pFault->bDuplicate)
+        replies.push_back({answer, delay});
+    if (pFault && pFault->bHoldUntilNext)
+        m_held.push_back(std::move(answer));
+    else
         replies.push_back({std::move(answer), delay});
     return replies;
 }
@@ -224,14 +234,29 @@ const CSimFault* CPedalSimulator::MatchFault(const CHostMessage& message) {
     return pActive;
 }
 
-std::chrono::microseconds CPedalSimulator::Timing(const CHostMessage& message) const {
+std::chrono::microseconds CPedalSimulator::Timing(const CHostMessage& message,
+                                                  size_t nAnswerBytes) const {
     std::chrono::microseconds delay{0};
     if (m_timing.dLinkBytesPerSecond > 0)
-        delay += std::chrono::microseconds(
-            static_cast<int64_t>(message.bytes.size() * 1e6 / m_timing.dLinkBytesPerSecond));
+        delay += std::chrono::microseconds(static_cast<int64_t>(
+            (message.bytes.size() + nAnswerBytes) * 1e6 / m_timing.dLinkBytesPerSecond));
     if (message.command == HostCommand::Erase)
         delay += m_timing.eraseSector * ((message.nSize + SIM_SECTOR_SIZE - 1) / SIM_SECTOR_SIZE);
     else if (message.command == HostCommand::Write)
-        delay += m_timing.writeBlock;
+        delay += m_timing.programPage * ((message.nSize + SIM_PAGE_SIZE - 1) / SIM_PAGE_SIZE);
+    if (nAnswerBytes > 0)
+        delay += m_timing.replyLatency;
     return delay;
+}
+
+bool SimTimingPreset(const std::string& strName, CSimTiming& timing) {
+    if (strName == "slow")
+        timing.dLinkBytesPerSecond = 75000;
+    else if (strName == "fast")
+        timing.dLinkBytesPerSecond = 825000;
+    else
+        return false;
+    timing.eraseSector = std::chrono::milliseconds(30);
+    timing.programPage = std::chrono::microseconds(700);
+    return true;
 }

@@ -4,10 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 constexpr uint32_t SIM_FLASH_SIZE = 0x400000;
 constexpr uint32_t SIM_SECTOR_SIZE = 0x1000;
+constexpr uint32_t SIM_PAGE_SIZE = 0x100;
 
 // The host messages the pedal tells apart.
 enum class HostCommand {
@@ -53,6 +55,11 @@ struct CSimFault {
     // Byte 3 of the maker reply (by default the pedal's model id).
     std::optional<uint8_t> modelByte;
     bool bDrop = false;
+    // The answer is held back and leaves just before the answer to the host's
+    // next message: it comes after the host's wait, once the host sent again.
+    bool bHoldUntilNext = false;
+    // The answer leaves twice.
+    bool bDuplicate = false;
     std::chrono::microseconds delay{0};
     // A request of the pedal's own, sent just before the answer.
     std::vector<uint8_t> requestFirst;
@@ -61,11 +68,20 @@ struct CSimFault {
 // Optional link and flash times, added to each reply's delay, so that a
 // benchmark measures the updater's own overhead on top of a real pedal's.
 struct CSimTiming {
-    // 0: instant link.
+    // Carries the host's message and the pedal's answer; 0: instant.
     double dLinkBytesPerSecond = 0;
+    // Per 4 KiB sector erased.
     std::chrono::microseconds eraseSector{0};
-    std::chrono::microseconds writeBlock{0};
+    // Per 256-byte page of a block written (a part page costs a whole one).
+    std::chrono::microseconds programPage{0};
+    // Before every answer.
+    std::chrono::microseconds replyLatency{0};
 };
+
+// "slow": a class-compliant device on a stock driver (75,000 B/s); "fast": USB
+// full speed carrying 3 system-exclusive bytes per 4-byte packet (825,000 B/s).
+// Both: 30 ms per sector erase, 0.7 ms per page program. False for other names.
+bool SimTimingPreset(const std::string& strName, CSimTiming& timing);
 
 // A pedal as its update protocol shows it: identity, update mode, 4 MiB of
 // NOR flash (erased to 0xFF; a write can only clear bits, so writing over
@@ -76,6 +92,8 @@ public:
     explicit CPedalSimulator(uint8_t nModel);
 
     // Every reply to one host message, in order.
+    // Every reply to one host message, in order, after any answer held back
+    // from the message before.
     std::vector<CSimReply> Receive(const std::vector<uint8_t>& message);
 
     void SetModel(uint8_t nModel) { m_nModel = nModel; }
@@ -83,6 +101,8 @@ public:
     void SetUpdateMode(bool bOn) { m_bUpdateMode = bOn; }
     void SetEndUpdateStatus(uint8_t nStatus) { m_nEndUpdateStatus = nStatus; }
     void SetTiming(const CSimTiming& timing) { m_timing = timing; }
+    // The delays of every answer so far: what the link and the flash took.
+    std::chrono::microseconds AccountedTime() const { return m_accounted; }
     void AddFault(const CSimFault& fault);
 
     const std::vector<uint8_t>& Flash() const { return m_flash; }
@@ -106,14 +126,16 @@ private:
     std::vector<uint8_t> ReadData(uint32_t nAddress, uint32_t nCount, const CSimFault* pFault);
     uint8_t WriteBlock(const CHostMessage& message);
     const CSimFault* MatchFault(const CHostMessage& message);
-    std::chrono::microseconds Timing(const CHostMessage& message) const;
+    std::chrono::microseconds Timing(const CHostMessage& message, size_t nAnswerBytes) const;
 
     uint8_t m_nModel;
     bool m_bUpdateMode = true;
     bool m_bUpdating = false;
     uint8_t m_nEndUpdateStatus = 0;
     CSimTiming m_timing;
+    std::chrono::microseconds m_accounted{0};
     std::vector<uint8_t> m_flash;
     std::vector<CHostMessage> m_received;
     std::vector<CActiveFault> m_faults;
+    std::vector<std::vector<uint8_t>> m_held;
 };

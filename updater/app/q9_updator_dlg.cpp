@@ -4,6 +4,7 @@
 #include "device_names.h"
 #include "dialog_units.h"
 #include "instance_lock.h"
+#include "poll_pacing.h"
 #include "string_table.h"
 #include "updater_icon.h"
 
@@ -129,6 +130,9 @@ void CQ9UpdatorDlg::OnInitDialog() {
     RescanPorts();
     m_timer.Start(static_cast<unsigned int>(m_build.nPollPeriodMs), &CQ9UpdatorDlg::OnPollTimer,
                   this);
+    // A reply is dispatched as soon as it is queued, not a poll period later.
+    if (PollOnArrival())
+        m_midiIn.SetOnMessage([this] { m_timer.Kick(); });
     m_pProgress->setRange(0, 100);
     m_pProgress->setValue(0);
     setWindowTitle(QString::fromStdString(InstanceTitle(m_build.pszTitle, m_nInstance)));
@@ -177,6 +181,7 @@ void CQ9UpdatorDlg::OnDestroy() {
     }
     m_guiDone.notify_all();
     m_engine.OnDestroy();
+    m_midiIn.SetOnMessage(nullptr);
     m_timer.Stop();
 }
 

@@ -12,6 +12,8 @@ namespace {
 
 constexpr int REPLY_WAIT_MS = 30000;
 constexpr int WRITE_WAIT_MS = 1000;
+// How long the pedal may stay quiet while an answer it owes is still to come.
+constexpr int REPLY_SETTLE_MS = WRITE_WAIT_MS;
 constexpr int BEFORE_STEPS_SLEEP_MS = 500;
 constexpr int RETRY_SLEEP_MS = 100;
 constexpr int ERASE_ERROR_LIMIT = 6;
@@ -322,10 +324,31 @@ int CUpdateEngine::CheckImages() const {
     return 0;
 }
 
-// The status of the reply that ended the wait, or WAIT_TIMED_OUT; always
+// The status of the reply to the message sent last, or WAIT_TIMED_OUT; always
 // STATUS_ABORTED once the dialog is closing.
+//
+// A reply names no message, so a late one cannot be told apart by its bytes:
+// the protocol counts instead. Every send is owed one reply, and the pedal
+// answers one by one in order. A send that timed out stays owed, so after its
+// resend two replies are owed for the block; the first to come (the late one)
+// only lowers the count, and the block's status is the one that settles it,
+// the answer to the resend. The next block is sent only after that, and
+// everything that came before a send is dispatched before it goes out, where
+// a reply that nothing is owed for is dropped. A late answer to block k is
+// thus spent on block k and can no longer stand for block k + 1. A reply the
+// pedal never sends is written off once the pedal has been quiet for a whole
+// write wait after an answer to the same block, so a lost reply costs one
+// wait, as before, and not the update.
 int CUpdateEngine::WaitReply(int nMilliseconds) {
-    bool bSignalled = m_clock.Wait(m_protocol.m_replyEvent, nMilliseconds);
+    // Each send resets the event, which may clear the signal of an abort that
+    // came during the send; the abort flag, set before that signal, is not lost.
+    if (m_bAborted)
+        return STATUS_ABORTED;
+    const bool bSignalled = m_clock.Wait(m_protocol.m_replyEvent, nMilliseconds);
+    while (bSignalled && !m_bAborted && m_protocol.RepliesOwed() > 0) {
+        if (!m_clock.Wait(m_protocol.m_replyEvent, REPLY_SETTLE_MS))
+            m_protocol.WriteOffReplies();
+    }
     if (m_bAborted)
         return STATUS_ABORTED;
     return bSignalled ? m_protocol.m_replyStatus.load() : WAIT_TIMED_OUT;

@@ -9,7 +9,12 @@ CDxMTimer::~CDxMTimer() {
 
 uint32_t CDxMTimer::Start(unsigned int nDelayMs, Callback callback, void* pUser) {
     Stop();
-    m_bStop = false;
+    {
+        // A kick from before this start is not one for this timer.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bStop = false;
+        m_bKicked = false;
+    }
     m_thread = std::thread(&CDxMTimer::Run, this, nDelayMs, callback, pUser);
     m_nTimerId = ++m_nLastId;
     return m_nTimerId;
@@ -28,14 +33,25 @@ bool CDxMTimer::Stop() {
     return true;
 }
 
+void CDxMTimer::Kick() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bKicked = true;
+    }
+    m_wake.notify_all();
+}
+
 void CDxMTimer::Run(unsigned int nDelayMs, Callback callback, void* pUser) {
     using Clock = std::chrono::steady_clock;
     const auto period = std::chrono::milliseconds(nDelayMs);
     auto next = Clock::now() + period;
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        if (m_wake.wait_until(lock, next, [this] { return m_bStop; }))
+        m_wake.wait_until(lock, next, [this] { return m_bStop || m_bKicked; });
+        if (m_bStop)
             return;
+        const bool bPeriodic = !m_bKicked;
+        m_bKicked = false;
         lock.unlock();
         if (callback != nullptr)
             callback(pUser);
@@ -43,6 +59,7 @@ void CDxMTimer::Run(unsigned int nDelayMs, Callback callback, void* pUser) {
             OnTimer();
         lock.lock();
         // A tick that overran its period is not made up for in a burst.
-        next = std::max(next + period, Clock::now());
+        if (bPeriodic)
+            next = std::max(next + period, Clock::now());
     }
 }

@@ -21,6 +21,10 @@ public:
     uint32_t Start(unsigned int nDelayMs, Callback callback = nullptr, void* pUser = nullptr);
     // Returns once no tick runs any more; does nothing when no timer runs.
     bool Stop();
+    // Runs a tick at once on the timer's thread, without moving the period's
+    // own ticks; several kicks before it runs make one tick. Safe from any
+    // thread, also when no timer runs.
+    void Kick();
     uint32_t TimerId() const { return m_nTimerId; }
 
 protected:
@@ -35,4 +39,5 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_bStop = false;
+    bool m_bKicked = false;
 };

@@ -76,19 +76,24 @@ void CMidiIn::OnMessage(double, std::vector<unsigned char>* pMessage, void* pUse
     auto* pThis = static_cast<CMidiIn*>(pUser);
     std::vector<uint8_t> message;
     std::lock_guard<std::mutex> lock(pThis->m_queueMutex);
-    if (pThis->m_assembler.Add(pMessage->data(), pMessage->size(), message))
-        pThis->m_queue.push_back(std::move(message));
+    if (pThis->m_assembler.Add(pMessage->data(), pMessage->size(), message) &&
+        pThis->m_queue.Push(std::move(message)) && pThis->m_onMessage)
+        pThis->m_onMessage();
+}
+
+void CMidiIn::SetOnMessage(std::function<void()> onMessage) {
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    m_onMessage = std::move(onMessage);
 }
 
 const std::vector<uint8_t>* CMidiIn::Front() {
     std::lock_guard<std::mutex> lock(m_queueMutex);
-    return m_queue.empty() ? nullptr : &m_queue.front();
+    return m_queue.Front();
 }
 
 void CMidiIn::PopFront() {
     std::lock_guard<std::mutex> lock(m_queueMutex);
-    if (!m_queue.empty())
-        m_queue.pop_front();
+    m_queue.PopFront();
 }
 
 int CMidiIn::DeviceCount() {

@@ -2,8 +2,9 @@
 
 #include "midi_ports.h"
 #include "sysex_assembler.h"
+#include "sysex_queue.h"
 
-#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -28,6 +29,11 @@ public:
     const std::vector<uint8_t>* Front() override;
     void PopFront() override;
 
+    // Called on the driver's thread each time a complete message has been
+    // queued; null for none. Once this returns, the previous one is no longer
+    // called.
+    void SetOnMessage(std::function<void()> onMessage);
+
     // Enumerates the input devices; device numbers refer to this list until
     // the next call.
     int DeviceCount();
@@ -43,9 +49,10 @@ private:
     bool m_bOpen = false;
     std::vector<std::string> m_deviceNames;
 
-    // Guards the assembler and the queue: RtMidi's thread fills them, the
-    // poll thread drains the queue, an open resets the assembler.
+    // Guards the assembler, the queue and the hook: RtMidi's thread fills
+    // them, the poll thread drains the queue, an open resets the assembler.
     std::mutex m_queueMutex;
     CSysExAssembler m_assembler;
-    std::deque<std::vector<uint8_t>> m_queue;
+    CSysExQueue m_queue;
+    std::function<void()> m_onMessage;
 };

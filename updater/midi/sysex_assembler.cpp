@@ -15,6 +15,12 @@ bool CSysExAssembler::Add(const uint8_t* pData, size_t nLength, std::vector<uint
     } else if (!m_bInMessage) {
         return false;
     }
+    if (nLength > MAX_SYSEX_SIZE - m_pending.size()) {
+        // The rest of it, up to the next start, is dropped as outside a message.
+        Reset();
+        ++m_nDropped;
+        return false;
+    }
     m_pending.insert(m_pending.end(), pData, pData + nLength);
     if (pData[nLength - 1] != SYSEX_END)
         return false;
@@ -26,5 +32,6 @@ bool CSysExAssembler::Add(const uint8_t* pData, size_t nLength, std::vector<uint
 
 void CSysExAssembler::Reset() {
     m_pending.clear();
+    m_pending.shrink_to_fit();
     m_bInMessage = false;
 }

@@ -30,8 +30,23 @@ int CDeviceProtocol::Send(const std::vector<uint8_t>& message) {
     return SendSysEx(message.data(), message.size());
 }
 
+// A reply carries nothing that names the message it answers, so replies are
+// matched by count: the pedal answers its messages one by one, in order.
+// Whatever is queued before the send is dispatched first, against what was
+// owed before it, so a stray reply already here never counts for this send.
+int CDeviceProtocol::SendRequest(const std::vector<uint8_t>& message) {
+    std::lock_guard<std::mutex> lock(m_pollMutex);
+    DrainQueue();
+    m_replyEvent.Reset();
+    ++m_nRepliesOwed;
+    const int nResult = Send(message);
+    if (nResult != 0)
+        --m_nRepliesOwed;
+    return nResult;
+}
+
 int CDeviceProtocol::SendIdentityRequest() {
-    return Send(MakeIdentityRequest());
+    return SendRequest(MakeIdentityRequest());
 }
 
 int CDeviceProtocol::SendIdentityReply() {
@@ -43,30 +58,61 @@ int CDeviceProtocol::SendAck(uint8_t nStatus) {
 }
 
 int CDeviceProtocol::SendBeginUpdate() {
-    return Send(MakeBeginUpdate(m_deviceModel));
+    return SendRequest(MakeBeginUpdate(m_deviceModel));
 }
 
 int CDeviceProtocol::SendWrite(uint32_t nAddress, const uint8_t* pData, size_t nLength) {
-    return Send(MakeWrite(m_deviceModel, nAddress, pData, nLength));
+    return SendRequest(MakeWrite(m_deviceModel, nAddress, pData, nLength));
 }
 
 int CDeviceProtocol::SendEndUpdate() {
-    return Send(MakeEndUpdate(m_deviceModel));
+    return SendRequest(MakeEndUpdate(m_deviceModel));
 }
 
 int CDeviceProtocol::SendErase(uint32_t nAddress, uint32_t nSize) {
-    return Send(MakeErase(m_deviceModel, nAddress, nSize));
+    return SendRequest(MakeErase(m_deviceModel, nAddress, nSize));
 }
 
 int CDeviceProtocol::SendRead(uint32_t nAddress, uint32_t nCount) {
-    return Send(MakeRead(m_deviceModel, nAddress, nCount));
+    return SendRequest(MakeRead(m_deviceModel, nAddress, nCount));
 }
 
 void CDeviceProtocol::PollReplies() {
+    std::lock_guard<std::mutex> lock(m_pollMutex);
+    DrainQueue();
+}
+
+void CDeviceProtocol::DrainQueue() {
     while (const std::vector<uint8_t>* pMessage = m_midiIn.Front()) {
         Dispatch(*pMessage);
         m_midiIn.PopFront();
     }
+}
+
+int CDeviceProtocol::RepliesOwed() {
+    std::lock_guard<std::mutex> lock(m_pollMutex);
+    return m_nRepliesOwed;
+}
+
+void CDeviceProtocol::WriteOffReplies() {
+    std::lock_guard<std::mutex> lock(m_pollMutex);
+    m_nRepliesOwed = 0;
+}
+
+int CDeviceProtocol::SurplusReplies() {
+    std::lock_guard<std::mutex> lock(m_pollMutex);
+    return m_nSurplusReplies;
+}
+
+// Under m_pollMutex. False for a reply nothing is owed for: it answers a send
+// already answered or written off, and must not stand for a later one.
+bool CDeviceProtocol::TakeReply() {
+    if (m_nRepliesOwed == 0) {
+        ++m_nSurplusReplies;
+        return false;
+    }
+    --m_nRepliesOwed;
+    return true;
 }
 
 void CDeviceProtocol::ResetReadBack() {
@@ -82,6 +128,8 @@ const uint8_t* CDeviceProtocol::ReadBackData() const {
 }
 
 void CDeviceProtocol::SignalReply(int nStatus) {
+    if (!TakeReply())
+        return;
     m_replyStatus = nStatus;
     m_replyEvent.Set();
 }
@@ -137,9 +185,10 @@ void CDeviceProtocol::DispatchUniversal(const std::vector<uint8_t>& message) {
         SendIdentityReply();
         break;
     case IDENTITY_REPLY:
-        if (message.size() > 6) {
+        if (message.size() > 6 && TakeReply()) {
             m_replyModel = message[6];
-            SignalReply(STATUS_OK);
+            m_replyStatus = STATUS_OK;
+            m_replyEvent.Set();
         }
         break;
     default:
@@ -149,7 +198,7 @@ void CDeviceProtocol::DispatchUniversal(const std::vector<uint8_t>& message) {
 }
 
 void CDeviceProtocol::ReceiveReadData(const std::vector<uint8_t>& message) {
-    if (message.size() < 7)
+    if (message.size() < 7 || !TakeReply())
         return;
     if (message[5] == READ_DATA_MARK) {
         m_replyStatus = STATUS_FAILED;

@@ -28,6 +28,7 @@ public:
 
     // 0 when the message went out, -1 when the port is closed or refused it.
     int SendSysEx(const uint8_t* pData, size_t nLength);
+    // The worker's messages: each is owed one reply (see SendRequest).
     int SendIdentityRequest();
     int SendIdentityReply();
     int SendAck(uint8_t nStatus);
@@ -37,9 +38,18 @@ public:
     int SendErase(uint32_t nAddress, uint32_t nSize);
     int SendRead(uint32_t nAddress, uint32_t nCount);
 
-    // Poll thread: drains the input queue, answers the device's requests and
-    // signals m_replyEvent after each reply it stores.
+    // Poll thread (and the worker before each send): drains the input queue,
+    // answers the device's requests and signals m_replyEvent after each reply
+    // it stores. A reply nothing is owed for is dropped and counted.
     void PollReplies();
+
+    // Replies still owed for sends of the worker. The one that brings this to
+    // 0 answers the message sent last.
+    int RepliesOwed();
+    // Gives up the replies still owed: they were lost.
+    void WriteOffReplies();
+    // Replies dropped because nothing was owed for them.
+    int SurplusReplies();
 
     // The worker empties the buffer before it asks for a read.
     void ResetReadBack();
@@ -56,6 +66,9 @@ public:
 
 private:
     int Send(const std::vector<uint8_t>& message);
+    int SendRequest(const std::vector<uint8_t>& message);
+    void DrainQueue();
+    bool TakeReply();
     void Dispatch(const std::vector<uint8_t>& message);
     void DispatchMaker(const std::vector<uint8_t>& message);
     void DispatchUniversal(const std::vector<uint8_t>& message);
@@ -65,6 +78,12 @@ private:
 
     IMidiIn& m_midiIn;
     IMidiOut& m_midiOut;
+    // Held for a whole drain of the queue, and by the worker from its drain
+    // to the end of its send, so that no reply is dispatched in between.
+    // Taken before m_sendMutex.
+    std::mutex m_pollMutex;
+    int m_nRepliesOwed = 0;
+    int m_nSurplusReplies = 0;
     std::mutex m_sendMutex;
     std::unique_ptr<uint8_t[]> m_pReadBack;
     std::atomic<uint32_t> m_nReadBackCount{0};

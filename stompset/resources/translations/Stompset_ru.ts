@@ -98,6 +98,10 @@
         <translation>Не удалось открыть файл: Tesk_updater.exe</translation>
     </message>
     <message>
+        <source>The flash image is damaged and was not written: %1</source>
+        <translation>Образ флэш-памяти повреждён и не записан: %1</translation>
+    </message>
+    <message>
         <source>Cannot open file: effects_settings.csv</source>
         <translation>Не удалось открыть файл: effects_settings.csv</translation>
     </message>
@@ -277,6 +281,10 @@
     <message>
         <source>its key is used by an earlier line</source>
         <translation>её ключ уже занят строкой выше</translation>
+    </message>
+    <message>
+        <source>its module name &quot;%1&quot; cannot stand in the pedal&apos;s effect list</source>
+        <translation>имя её модуля «%1» не может стоять в списке эффектов педали</translation>
     </message>
 </context>
 <context>

@@ -171,6 +171,30 @@ TEST_P(WriteEffectsFailure, ShowsItsMessageAndKeepsThePreviousOutput) {
 INSTANTIATE_TEST_SUITE_P(Cases, WriteEffectsFailure, ::testing::ValuesIn(cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A record that slipped past the catalogue's name rule: the list would carry
+// its module as a group marker. The composed image is refused before any file.
+TEST(WriteEffectsCheck, ModuleNamedLikeAListMarkerIsRefused) {
+    BuilderData data;
+    const QList<int> keys = oneModule(data);
+    ASSERT_TRUE(data.writeCatalog());
+    data.writeTemplate(ModelQ2);
+    const QByteArray previous = "the updater written last time";
+    ASSERT_TRUE(data.write(updaterFile, previous));
+    BuilderData::Loaded loaded = data.load(keys);
+    ASSERT_TRUE(data.write("effects/>>>", data.read("effects/COMP.TDL")));
+    loaded.effects[0].fileName = ">>>";
+
+    const WriteOutcome outcome =
+        writeEffects(loaded.effects, loaded.drumSamples, {ModelQ2, false, data.folder()});
+    ASSERT_TRUE(outcome.failure);
+    EXPECT_EQ(outcome.failure->text(), "The flash image is damaged and was not written: "
+                                       "FLST_SEQ.TDT: record 4 opens group 0x00 inside group "
+                                       "0x01");
+    EXPECT_EQ(data.read(updaterFile), previous);
+    EXPECT_EQ(QDir(data.folder().root + "out").entryList(QDir::Files | QDir::Hidden),
+              QStringList({"Tesk_updater.exe"}));
+}
+
 class WriteEffectsOutput : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -256,3 +256,33 @@ TEST(DrumSamples, SizedInOrderAndMissingOnesReserveNothing) {
     EXPECT_EQ(load.samples[23].fileName, QStringLiteral("TomL.raw"));
     EXPECT_EQ(load.totalBlocks, 24); // one sample fewer, one block more
 }
+
+// A module called like a group marker would end the pedal's effect list early:
+// its record is left out, with its line named, and the others keep their keys.
+TEST(CatalogLoader, ModulesTheEffectListCannotNameAreLeftOut) {
+    CatalogWriter writer;
+    const QStringList names = {"COMP.TDL", ">>>", "<<<", "<<<A"};
+    for (const QString& name : names) {
+        CatalogWriter::Effect effect;
+        effect.fileName = name;
+        writer.addEffect(effect);
+    }
+    CatalogWriter::Effect bass;
+    bass.type = 0x14;
+    bass.bassFileName = QStringLiteral(">>>");
+    bass.bassSize = 4090;
+    writer.addEffect(bass);
+    ASSERT_TRUE(writer.writeCatalog());
+
+    const CatalogLoad load = loadEffectCatalog(folderOf(writer));
+    ASSERT_EQ(load.effects.size(), 2);
+    EXPECT_EQ(load.effects[0].key, 1);
+    EXPECT_EQ(load.effects[1].key, 4);
+    std::vector<std::pair<int, QString>> skipped;
+    for (const SkippedLine& line : load.skippedLines) {
+        EXPECT_STREQ(line.reason, "its module name \"%1\" cannot stand in the pedal's effect list");
+        skipped.emplace_back(line.line, line.fileName);
+    }
+    EXPECT_EQ(skipped, (std::vector<std::pair<int, QString>>{{3, ">>>"}, {4, "<<<"}, {6, ">>>"}}));
+    EXPECT_TRUE(load.unopenedFiles.isEmpty());
+}

@@ -1,4 +1,5 @@
 #include "effect_list.h"
+#include "image_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -115,4 +116,20 @@ TEST(EffectList, DecodingRefusesMisplacedRecords) {
         const Result<std::vector<EffectListGroup>> groups = decodeEffectList(c.file);
         EXPECT_EQ(groups.error.find(c.error), 0u) << c.what << ": " << groups.error;
     }
+}
+
+TEST(EffectList, NamesTheListCannotCarry) {
+    const std::pair<std::string, bool> cases[] = {
+        {"COMP.TDL", true},
+        {">>>A", true},
+        {"<<", true},
+        {"ABCDEFGHIJKLM", true},
+        {">>>", false},
+        {"<<<", false},
+        {"", false},
+        {"ABCDEFGHIJKLMN", false},
+        {std::string("A\0B", 3), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(effectListCanName(c.first), c.second) << displayName(c.first);
 }

@@ -169,3 +169,45 @@ TEST(ImageWriter, RandomSelectionsRoundTrip) {
         }
     }
 }
+
+// An image whose effect list the pedal would misread is damaged, however
+// sound its chains are.
+TEST(ImageChecker, EffectListMustDecodeAndNameOnlyFilesOfTheImage) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;
+        std::vector<std::string> listed;
+        const char* problem; // null for a sound image
+    } cases[] = {
+        {"sound", {"COMP.TDL", "<<<A"}, {"COMP.TDL", "<<<A"}, nullptr},
+        {"module named like a marker",
+         {"COMP.TDL", ">>>"},
+         {"COMP.TDL", ">>>"},
+         "FLST_SEQ.TDT: record 5 opens group 0x00 inside group 0x01"},
+        {"closing marker as a module", {"<<<"}, {"<<<"}, "FLST_SEQ.TDT: record 4 closes group"},
+        {"module missing",
+         {"COMP.TDL"},
+         {"COMP.TDL", "GHOST.TDL"},
+         "FLST_SEQ.TDT names \"GHOST.TDL\", which the image does not hold"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<ImageFile> files;
+        for (const std::string& name : c.files)
+            files.push_back({name, patternBytes(100, 1)});
+        std::vector<EffectListItem> items;
+        for (const std::string& name : c.listed)
+            items.push_back({name, 0x01});
+        const Result<Bytes> list = encodeEffectList(items, ImageFamily::Q);
+        ASSERT_TRUE(list.ok()) << list.error;
+        const Result<Bytes> image = writeFreshImage(ImageFamily::Q, files, list.value);
+        ASSERT_TRUE(image.ok()) << image.error;
+        const std::vector<std::string> problems = checkImage(image.value);
+        if (!c.problem) {
+            EXPECT_EQ(problems, std::vector<std::string>());
+            continue;
+        }
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
+    }
+}

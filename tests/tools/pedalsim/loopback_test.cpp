@@ -55,7 +55,8 @@ TEST_F(LoopbackTest, OpensOnlyThePedalsPorts) {
     EXPECT_FALSE(m_loopback.MidiOut().Close());
 }
 
-TEST_F(LoopbackTest, DeliversRepliesByTheirDelay) {
+// A pedal answers in order: a quick answer waits behind a slow one.
+TEST_F(LoopbackTest, DeliversRepliesInOrderAfterTheirDelay) {
     CSimFault late;
     late.command = HostCommand::BeginUpdate;
     late.delay = std::chrono::milliseconds(30);
@@ -64,12 +65,14 @@ TEST_F(LoopbackTest, DeliversRepliesByTheirDelay) {
     m_loopback.MidiIn().SetDevice(LOOPBACK_DEVICE);
     m_loopback.MidiIn().Open();
 
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(Send(MakeBeginUpdate(MODEL)));
     EXPECT_TRUE(Send(MakeIdentityRequest()));
     std::vector<Bytes> received = WaitFor(2);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
     ASSERT_EQ(received.size(), 2u);
-    EXPECT_EQ(received[0][4], IDENTITY_REPLY);
-    EXPECT_EQ(received[1], (Bytes{0xF0, 0x7D, 0x00, MODEL, 0x00, 0x00, 0xF7}));
+    EXPECT_EQ(received[0], (Bytes{0xF0, 0x7D, 0x00, MODEL, 0x00, 0x00, 0xF7}));
+    EXPECT_EQ(received[1][4], IDENTITY_REPLY);
 
     m_loopback.SetSendRefused(true);
     EXPECT_FALSE(Send(MakeIdentityRequest()));

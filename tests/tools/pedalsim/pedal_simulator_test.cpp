@@ -167,10 +167,56 @@ TEST_F(PedalSimulatorTest, TimingModelAddsLinkAndFlashTime) {
     CSimTiming timing;
     timing.dLinkBytesPerSecond = 1000;
     timing.eraseSector = microseconds(100);
-    timing.writeBlock = microseconds(700);
+    timing.programPage = microseconds(700);
+    timing.replyLatency = microseconds(50);
     m_sim.SetTiming(timing);
     Send(MakeBeginUpdate(MODEL));
-    EXPECT_EQ(m_sim.Receive(MakeErase(MODEL, 0, 0x3000))[0].delay, microseconds(16000 + 300));
-    std::vector<uint8_t> write = MakeWrite(MODEL, 0, m_block.data(), m_block.size());
-    EXPECT_EQ(m_sim.Receive(write)[0].delay, microseconds(4700000 + 700));
+    const microseconds begin = m_sim.AccountedTime();
+    EXPECT_EQ(begin, microseconds(13000 + 50));
+    // A 16-byte erase of three sectors, a 7-byte answer.
+    EXPECT_EQ(m_sim.Receive(MakeErase(MODEL, 0, 0x3000))[0].delay, microseconds(23000 + 300 + 50));
+    // A 4700-byte write of 16 pages, a 6-byte answer; a part page costs a whole one.
+    std::vector<uint8_t> write = MakeWrite(MODEL, 0x1000, m_block.data(), m_block.size());
+    EXPECT_EQ(m_sim.Receive(write)[0].delay, microseconds(4706000 + 16 * 700 + 50));
+    write = MakeWrite(MODEL, 0x2000, m_block.data(), 257);
+    EXPECT_EQ(m_sim.Receive(write)[0].delay,
+              microseconds((18 + 257 + 37 + 6) * 1000 + 2 * 700 + 50));
+    // Every answer's delay is accounted for.
+    EXPECT_EQ(m_sim.AccountedTime() - begin, microseconds(23350 + 4717250 + 319450));
+}
+
+// The late answer leaves with the next message's answers, before them; a
+// duplicate leaves twice.
+TEST_F(PedalSimulatorTest, HeldAndDuplicatedAnswers) {
+    Send(MakeBeginUpdate(MODEL));
+    CSimFault late;
+    late.nAddress = 0;
+    late.bHoldUntilNext = true;
+    m_sim.AddFault(late);
+    CSimFault twice;
+    twice.nAddress = 0x1000;
+    twice.bDuplicate = true;
+    twice.status = STATUS_CRC_ERROR;
+    m_sim.AddFault(twice);
+
+    EXPECT_TRUE(m_sim.Receive(MakeWrite(MODEL, 0, m_block.data(), m_block.size())).empty());
+    std::vector<CSimReply> replies =
+        m_sim.Receive(MakeWrite(MODEL, 0x1000, m_block.data(), m_block.size()));
+    ASSERT_EQ(replies.size(), 3u);
+    EXPECT_EQ(replies[0].bytes, OK);
+    EXPECT_EQ(replies[1].bytes, Status(STATUS_CRC_ERROR));
+    EXPECT_EQ(replies[2].bytes, Status(STATUS_CRC_ERROR));
+    EXPECT_EQ(FlashAt(0, 4096), m_block);
+    EXPECT_EQ(FlashAt(0x1000, 1), Bytes{0xFF});
+}
+
+TEST(SimTimingPreset, SlowAndFast) {
+    CSimTiming timing;
+    ASSERT_TRUE(SimTimingPreset("slow", timing));
+    EXPECT_EQ(timing.dLinkBytesPerSecond, 75000);
+    EXPECT_EQ(timing.eraseSector, microseconds(30000));
+    EXPECT_EQ(timing.programPage, microseconds(700));
+    ASSERT_TRUE(SimTimingPreset("fast", timing));
+    EXPECT_EQ(timing.dLinkBytesPerSecond, 825000);
+    EXPECT_FALSE(SimTimingPreset("medium", timing));
 }

@@ -67,6 +67,9 @@ TEST(CloseDuringSleep, EndsAtTheNextWait) {
     rig.Finish();
     ExpectSilentEnd(rig);
     EXPECT_EQ(Trace(rig), "I B");
+    // The next send clears the reply event; the close is not lost with it, and
+    // no wait runs into its time-out.
+    EXPECT_EQ(rig.m_clock.Calls().back(), "sleep 500");
 }
 
 TEST(CloseDuringSleep, AReplyStillQueuedCannotUndoTheClose) {

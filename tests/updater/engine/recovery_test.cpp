@@ -88,8 +88,9 @@ const ResendCase RESENDS[] = {
      [](CSimFault& f) { f.status = STATUS_FLASH_WRITE_ERROR; }, 2, Strings{}},
     {"ReplyForAnotherModel", UpdaterBuild::Q1, Q_BLOCK, [](CSimFault& f) { f.modelByte = 0x33; }, 2,
      Strings{}},
-    {"LateReply", UpdaterBuild::Px10, PX_BLOCK,
-     [](CSimFault& f) { f.delay = std::chrono::milliseconds(200); }, 2, Strings{}},
+    // Past the wait: it comes just before the resend's.
+    {"LateReply", UpdaterBuild::Px10, PX_BLOCK, [](CSimFault& f) { f.bHoldUntilNext = true; }, 2,
+     Strings{}},
 };
 
 class Resend : public ::testing::TestWithParam<ResendCase> {};

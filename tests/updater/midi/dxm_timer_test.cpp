@@ -77,3 +77,19 @@ TEST(DxMTimer, WithoutCallbackTheVirtualTickRuns) {
     timer.Start(1);
     EXPECT_TRUE(Reaches(timer.m_nTicks, 3));
 }
+
+// A message that arrives mid-period is polled at once; the period goes on.
+TEST(DxMTimer, KickTicksAtOnceBetweenPeriods) {
+    CDxMTimer timer;
+    timer.Kick(); // not running: nothing happens
+    std::atomic<int> nTicks{0};
+    const auto start = std::chrono::steady_clock::now();
+    timer.Start(60000, &Count, &nTicks);
+    for (int i = 1; i <= 3; ++i) {
+        timer.Kick();
+        ASSERT_TRUE(Reaches(nTicks, i));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    timer.Stop();
+    EXPECT_EQ(nTicks, 3);
+}

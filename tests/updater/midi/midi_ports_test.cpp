@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -111,6 +112,9 @@ TEST_F(MidiPorts, DevicesOfOneNameAreNumbered) {
 
 TEST_F(MidiPorts, InputQueuesWholeSystemExclusiveMessagesOnly) {
     CMidiIn in;
+    // The poll is woken once per queued message, and only for those.
+    std::atomic<int> nQueued{0};
+    in.SetOnMessage([&nQueued] { ++nQueued; });
     in.SetDevice(InputIndex(in, "TESK PX Series (2)"));
     ASSERT_TRUE(in.Open());
     EXPECT_TRUE(in.Open());
@@ -124,6 +128,7 @@ TEST_F(MidiPorts, InputQueuesWholeSystemExclusiveMessagesOnly) {
     ASSERT_TRUE(m_pPedals->Send(0, other.data(), other.size())); // the other pedal
     EXPECT_EQ(Drain(in, 2), (std::vector<Bytes>{big, small}));
     EXPECT_EQ(in.Front(), nullptr);
+    EXPECT_EQ(nQueued, 2);
 }
 
 TEST_F(MidiPorts, InputOpenAndCloseKeepTheQueue) {

@@ -41,3 +41,30 @@ TEST(SysExAssembler, DropsWhatIsNotSystemExclusive) {
     assembler.Reset();
     EXPECT_FALSE(assembler.Add(end.data(), end.size(), message));
 }
+
+// A device that never ends its message, in small chunks or one huge one.
+TEST(SysExAssembler, DropsAMessageThatRunsPastTheLimit) {
+    CSysExAssembler assembler;
+    const Bytes start = {0xF0, 0x7D};
+    const Bytes chunk(1000, 0x11);
+    Bytes message;
+    assembler.Add(start.data(), start.size(), message);
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_FALSE(assembler.Add(chunk.data(), chunk.size(), message));
+        EXPECT_LE(assembler.PendingSize(), MAX_SYSEX_SIZE);
+    }
+    EXPECT_EQ(assembler.Dropped(), 1u);
+
+    Bytes huge(MAX_SYSEX_SIZE + 1, 0x22);
+    huge.front() = 0xF0;
+    huge.back() = 0xF7;
+    EXPECT_FALSE(assembler.Add(huge.data(), huge.size(), message));
+    EXPECT_EQ(assembler.Dropped(), 2u);
+
+    // The longest kept message, and a reply after it, come through whole.
+    Bytes longest(MAX_SYSEX_SIZE, 0x33);
+    longest.front() = 0xF0;
+    longest.back() = 0xF7;
+    EXPECT_EQ(Feed(assembler, {longest, {0xF0, 0x7D, 0x00, 0x24, 0x02, 0xF7}}),
+              (std::vector<Bytes>{longest, {0xF0, 0x7D, 0x00, 0x24, 0x02, 0xF7}}));
+}

@@ -14,14 +14,31 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 
+// The worker drains the queue too, before each of its sends.
 class CFakeMidiIn : public IMidiIn {
 public:
     void SetDevice(int) override {}
     bool Open() override { return true; }
     bool CloseIfOpen() override { return false; }
-    const Bytes* Front() override { return m_queue.empty() ? nullptr : &m_queue.front(); }
-    void PopFront() override { m_queue.pop_front(); }
+    const Bytes* Front() override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_queue.empty() ? nullptr : &m_queue.front();
+    }
+    void PopFront() override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_queue.pop_front();
+    }
+    void Push(const std::vector<Bytes>& messages) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_queue.insert(m_queue.end(), messages.begin(), messages.end());
+    }
+    bool Empty() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_queue.empty();
+    }
 
+private:
+    std::mutex m_mutex;
     std::list<Bytes> m_queue;
 };
 
@@ -58,11 +75,18 @@ protected:
         m_pProtocol->m_deviceModel = MODEL;
         m_pProtocol->m_replyStatus = UNTOUCHED;
     }
-    // True when the poll signalled the reply event.
-    bool Poll(const std::vector<Bytes>& messages) {
-        m_in.m_queue.insert(m_in.m_queue.end(), messages.begin(), messages.end());
+    // Sends nOwed requests, as the worker would, so that the messages find
+    // replies owed. True when the poll signalled the reply event.
+    bool Poll(const std::vector<Bytes>& messages, int nOwed = 1) {
+        for (int i = 0; i < nOwed; ++i)
+            m_pProtocol->SendEndUpdate();
+        {
+            std::lock_guard<std::mutex> lock(m_out.m_mutex);
+            m_out.m_sent.clear();
+        }
+        m_in.Push(messages);
         m_pProtocol->PollReplies();
-        EXPECT_TRUE(m_in.m_queue.empty());
+        EXPECT_TRUE(m_in.Empty());
         return m_pProtocol->m_replyEvent.WaitFor(std::chrono::microseconds(0));
     }
 
@@ -155,7 +179,7 @@ TEST_F(PollRepliesTest, IdentityReplyGivesTheModelAndDrainsInOrder) {
     Bytes identity = {0xF0, 0x7E, 0x00, 0x06, 0x02, 0x7D, 0x31, 0x00,
                       0x00, 0x00, 0x31, 0x30, 0x30, 0x30, 0xF7};
     Bytes status = {0xF0, 0x7D, 0x00, 0x00, 0x00, 0x06, 0xF7};
-    EXPECT_TRUE(Poll({request, identity, status}));
+    EXPECT_TRUE(Poll({request, identity, status}, 2));
     EXPECT_EQ(m_pProtocol->m_replyModel, 0x31);
     EXPECT_EQ(m_pProtocol->m_replyStatus, 6);
     // Before the first identity the model byte is 0, both ways.
@@ -250,8 +274,10 @@ TEST_F(PollRepliesTest, TwoSendersNeverInterleave) {
         for (int i = 0; i < 200; ++i)
             m_pProtocol->SendWrite(i * 4096u, block.data(), block.size());
     });
-    for (int i = 0; i < 200; ++i)
-        Poll({{0xF0, 0x7D, 0x00, MODEL, 0x01, 0xF7}});
+    for (int i = 0; i < 200; ++i) {
+        m_in.Push({{0xF0, 0x7D, 0x00, MODEL, 0x01, 0xF7}});
+        m_pProtocol->PollReplies();
+    }
     worker.join();
     EXPECT_FALSE(m_out.m_bOverlapped);
     size_t nWrites = 0;
@@ -262,4 +288,63 @@ TEST_F(PollRepliesTest, TwoSendersNeverInterleave) {
             EXPECT_EQ(sent, ACK_0);
     }
     EXPECT_EQ(nWrites, 200u);
+}
+
+namespace {
+
+const Bytes STATUS_8 = {0xF0, 0x7D, 0x00, MODEL, 0x00, 0x08, 0xF7};
+const Bytes OK = {0xF0, 0x7D, 0x00, MODEL, 0x02, 0xF7};
+
+struct CountCase {
+    const char* pszName;
+    int nOwed;
+    std::vector<Bytes> incoming;
+    bool bSignals;
+    int nStatus;
+    int nStillOwed;
+    int nSurplus;
+};
+
+const CountCase COUNT_CASES[] = {
+    {"NothingOwedIsDropped", 0, {STATUS_8}, false, UNTOUCHED, 0, 1},
+    {"DuplicateIsDropped", 1, {OK, STATUS_8}, true, 0, 0, 1},
+    {"AnswerToAnEarlierSendLeavesOneOwed", 2, {STATUS_8}, true, 8, 1, 0},
+    {"LastAnswerDecides", 2, {STATUS_8, OK}, true, 0, 0, 0},
+};
+
+class CountTest : public PollRepliesTest, public ::testing::WithParamInterface<CountCase> {};
+
+INSTANTIATE_TEST_SUITE_P(PollReplies, CountTest, ::testing::ValuesIn(COUNT_CASES),
+                         [](const auto& info) { return std::string(info.param.pszName); });
+
+} // namespace
+
+TEST_P(CountTest, RepliesAreCountedAgainstSends) {
+    const CountCase& c = GetParam();
+    Init(false);
+    EXPECT_EQ(Poll(c.incoming, c.nOwed), c.bSignals);
+    EXPECT_EQ(m_pProtocol->m_replyStatus, c.nStatus);
+    EXPECT_EQ(m_pProtocol->RepliesOwed(), c.nStillOwed);
+    EXPECT_EQ(m_pProtocol->SurplusReplies(), c.nSurplus);
+}
+
+// A reply that came in before a send, still unpolled, never answers it.
+TEST_F(PollRepliesTest, ReplyQueuedBeforeASendIsNotItsAnswer) {
+    Init(false);
+    m_in.Push({OK});
+    m_pProtocol->SendEndUpdate();
+    EXPECT_FALSE(m_pProtocol->m_replyEvent.WaitFor(std::chrono::microseconds(0)));
+    EXPECT_EQ(m_pProtocol->SurplusReplies(), 1);
+    m_in.Push({STATUS_8});
+    m_pProtocol->PollReplies();
+    EXPECT_EQ(m_pProtocol->m_replyStatus, 8);
+    EXPECT_EQ(m_pProtocol->RepliesOwed(), 0);
+}
+
+TEST_F(PollRepliesTest, WrittenOffRepliesNoLongerCount) {
+    Init(false);
+    m_pProtocol->SendEndUpdate();
+    m_pProtocol->WriteOffReplies();
+    EXPECT_FALSE(Poll({STATUS_8}, 0));
+    EXPECT_EQ(m_pProtocol->SurplusReplies(), 1);
 }

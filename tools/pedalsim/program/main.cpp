@@ -2,20 +2,26 @@
 // updater without hardware.
 //
 //   tesk-pedalsim --model MODEL [--pedals N] [--api jack|alsa] [--name NAME]
-//                 [--not-update-mode] [--flash-out FILE]
+//                 [--not-update-mode] [--flash-out FILE] [--timing slow|fast]
+//                 [--link-rate BYTES_PER_S] [--erase-ms MS] [--page-ms MS]
+//                 [--reply-latency-ms MS]
 //
 // MODEL is a build name (PX-30, PX-20, PX-10, Q2, Q2P, Q1, Q1P), whose own
 // model id the pedals answer with, or a model id such as 0x24. The ports
 // carry the pedal maker's device name ("TESK PX Series" or "TESK Q Series")
 // unless --name gives another; N pedals show that name N times. After every
-// update, pedal n writes its flash to FILE (n = 1) or FILE.n. Prints "ready"
-// once the ports are open, then runs until interrupted.
+// update, pedal n writes its flash to FILE (n = 1) or FILE.n. The pedals answer
+// at once unless a timing preset or the link and flash times (per 4 KiB
+// sector erased, per 256-byte page written) slow them like a real one; the
+// single options change the preset's values. Prints "ready" once the ports
+// are open, then runs until interrupted.
 #include "build_config.h"
 #include "pedal_simulator.h"
 #include "tesk_version.h"
 #include "virtual_ports.h"
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -35,21 +41,55 @@ struct COptions {
     int nPedals = 1;
     bool bUpdateMode = true;
     std::string strFlashOut;
+    CSimTiming timing;
 };
 
 const char USAGE[] =
     "usage: tesk-pedalsim --model MODEL [--pedals N] [--api jack|alsa] [--name NAME]\n"
     "                     [--not-update-mode] [--flash-out FILE]\n"
+    "                     [--timing slow|fast] [--link-rate BYTES_PER_S] [--erase-ms MS]\n"
+    "                     [--page-ms MS] [--reply-latency-ms MS]\n"
     "\n"
     "Simulated TESK pedals on virtual MIDI ports, for running an updater without\n"
     "hardware. MODEL is a build name (PX-30, PX-20, PX-10, Q2, Q2P, Q1, Q1P) or a\n"
     "model id such as 0x24. After every update pedal n writes its flash to FILE\n"
-    "(n = 1) or FILE.n. Prints \"ready\" once the ports are open, then runs until\n"
-    "interrupted.\n";
+    "(n = 1) or FILE.n. The pedals answer at once unless a timing preset (slow:\n"
+    "a 75,000 B/s link, fast: 825,000 B/s; both 30 ms per 4 KiB sector erased and\n"
+    "0.7 ms per 256-byte page written) or the single options slow them like a real\n"
+    "one. Prints \"ready\" once the ports are open, then runs until interrupted.\n";
 
 int Usage(const char* pszProblem) {
     std::fprintf(stderr, "tesk-pedalsim: %s\n%s", pszProblem, USAGE);
     return 2;
+}
+
+// A time or rate of 0 or more; false for anything else.
+bool ParseAmount(const char* pszText, double& dValue) {
+    char* pEnd = nullptr;
+    dValue = std::strtod(pszText, &pEnd);
+    return *pszText != '\0' && *pEnd == '\0' && dValue >= 0 && dValue < 1e9;
+}
+
+std::chrono::microseconds Milliseconds(double dMs) {
+    return std::chrono::microseconds(static_cast<int64_t>(dMs * 1000));
+}
+
+// The timing options; false when the value is not one they take.
+bool ParseTiming(const std::string& strArg, const char* pszValue, CSimTiming& timing) {
+    if (strArg == "--timing")
+        return SimTimingPreset(pszValue, timing);
+    double dValue = 0;
+    if (!ParseAmount(pszValue, dValue))
+        return false;
+    if (strArg == "--link-rate")
+        timing.dLinkBytesPerSecond = dValue;
+    else if (strArg == "--erase-ms")
+        timing.eraseSector = Milliseconds(dValue);
+    else if (strArg == "--page-ms")
+        timing.programPage = Milliseconds(dValue);
+    else
+        timing.replyLatency = Milliseconds(dValue);
+    return true;
 }
 
 // The model id that only this build accepts: the pedal of that model.
@@ -108,6 +148,7 @@ public:
         for (int i = 0; i < options.nPedals; ++i) {
             m_pedals.push_back(std::make_unique<CPedal>(options.nModel));
             m_pedals.back()->simulator.SetUpdateMode(options.bUpdateMode);
+            m_pedals.back()->simulator.SetTiming(options.timing);
         }
     }
 
@@ -150,6 +191,9 @@ private:
                 std::printf("pedal %d: update ended, cannot write %s\n", nPair + 1,
                             strPath.c_str());
         }
+        std::lock_guard<std::mutex> lock(pedal.mutex);
+        std::printf("pedal %d: accounted %.3f s\n", nPair + 1,
+                    std::chrono::duration<double>(pedal.simulator.AccountedTime()).count());
         std::fflush(stdout);
     }
 
@@ -186,7 +230,12 @@ int main(int argc, char** argv) {
             options.strFlashOut = argv[++i];
         else if (strArg == "--not-update-mode")
             options.bUpdateMode = false;
-        else
+        else if ((strArg == "--timing" || strArg == "--link-rate" || strArg == "--erase-ms" ||
+                  strArg == "--page-ms" || strArg == "--reply-latency-ms") &&
+                 bHasValue) {
+            if (!ParseTiming(strArg, argv[++i], options.timing))
+                return Usage(("bad value for " + strArg).c_str());
+        } else
             return Usage(("unknown or incomplete option " + strArg).c_str());
     }
     if (!ParseModel(strModel, options))

@@ -1,0 +1,233 @@
+// A complete update of every build against a simulated pedal that takes the
+// time of a real link and flash ("slow" and "fast" presets), in this process
+// through the loopback, and once over JACK with the simulator program. Prints
+// the wall time from Execute to the end, the time the pedal's model accounts
+// for (link, flash, latency) and their ratio: what the updater adds.
+//
+//   bench_update [--builds PX-30,Q2] [--presets slow,fast] [--no-jack]
+//
+// TESK_PERIODIC_POLL=1 measures the build's periodic poll alone.
+#include "build_config.h"
+#include "child_process.h"
+#include "dxm_timer.h"
+#include "jack_server.h"
+#include "loopback.h"
+#include "midi_in.h"
+#include "midi_out.h"
+#include "pedal_simulator.h"
+#include "placeholder_images.h"
+#include "poll_pacing.h"
+#include "update_engine.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Selects the given devices and keeps the last status and any message.
+class CBenchView : public IUpdateView {
+public:
+    CBenchView(int nIn, int nOut) : m_nIn(nIn), m_nOut(nOut) {}
+    void SetStepText(const std::string&) override {}
+    void SetStatusText(const std::string& strText) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_strStatus = strText;
+    }
+    void SetProgressRange(int, int) override {}
+    void SetProgressPos(int) override {}
+    void EnableDeviceControls(bool) override {}
+    void EnableExecute(bool) override {}
+    int MidiInSelection() const override { return m_nIn; }
+    int MidiOutSelection() const override { return m_nOut; }
+    void ShowMessage(const std::string&, const std::string& strText) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_strMessage = strText;
+    }
+    // "completed" or what went wrong.
+    std::string Result() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_strMessage.empty())
+            return m_strMessage;
+        return m_strStatus == "Version update completed." ? "completed" : "not completed";
+    }
+
+private:
+    const int m_nIn;
+    const int m_nOut;
+    std::mutex m_mutex;
+    std::string m_strStatus;
+    std::string m_strMessage;
+};
+
+struct CRun {
+    double dWall = 0;
+    double dAccounted = 0;
+    std::string strResult;
+};
+
+uint8_t OwnModel(const BuildConfig& build) {
+    return build.family == BuildFamily::Px ? build.acceptedIds[1] : build.acceptedIds[0];
+}
+
+void PollEngine(void* pEngine) {
+    static_cast<CUpdateEngine*>(pEngine)->PollReplies();
+}
+
+double Seconds(Clock::duration duration) {
+    return std::chrono::duration<double>(duration).count();
+}
+
+// Execute, then wait for the worker: what the user watches.
+double TimeUpdate(CUpdateEngine& engine) {
+    const auto start = Clock::now();
+    engine.OnBnClickedOk();
+    engine.JoinWorker();
+    return Seconds(Clock::now() - start);
+}
+
+CRun RunInProcess(const BuildConfig& build, const CSimTiming& timing) {
+    const CPlaceholderImages images(build);
+    CPedalSimulator pedal(OwnModel(build));
+    pedal.SetTiming(timing);
+    CLoopback loopback(pedal);
+    CBenchView view(LOOPBACK_DEVICE, LOOPBACK_DEVICE);
+    CClock clock;
+    CUpdateEngine engine(build, view, loopback.MidiIn(), loopback.MidiOut(), images, clock);
+    CDxMTimer timer;
+    timer.Start(static_cast<unsigned int>(build.nPollPeriodMs), &PollEngine, &engine);
+    // The loopback stands in for the input port, which wakes the poll the same way.
+    const bool bOnArrival = PollOnArrival();
+    loopback.Start([&timer, bOnArrival] {
+        if (bOnArrival)
+            timer.Kick();
+    });
+    CRun run;
+    run.dWall = TimeUpdate(engine);
+    timer.Stop();
+    loopback.Stop();
+    run.dAccounted = Seconds(pedal.AccountedTime());
+    run.strResult = view.Result();
+    return run;
+}
+
+int FindDevice(int nCount, const std::function<std::string(int)>& name, const char* pszName) {
+    for (int i = 0; i < nCount; ++i)
+        if (name(i) == pszName)
+            return i;
+    return -1;
+}
+
+// The simulator program on a private JACK server, the engine on real ports.
+CRun RunOverJack(const BuildConfig& build, const char* pszPreset) {
+    CRun run;
+    CJackServer server(128);
+    if (!server.Running()) {
+        run.strResult = "no JACK server: " + server.Error();
+        return run;
+    }
+    setenv("TESK_MIDI_API", "jack", 1);
+    CChildProcess pedals({TESK_PEDALSIM, "--model", build.pszName, "--timing", pszPreset},
+                         {"JACK_DEFAULT_SERVER=" + server.Name()}, true);
+    std::string strLine;
+    while (pedals.ReadLine(strLine, std::chrono::seconds(10)) && strLine != "ready") {
+    }
+    if (strLine != "ready") {
+        run.strResult = "the simulator program did not start";
+        return run;
+    }
+    CMidiIn midiIn;
+    CMidiOut midiOut;
+    const int nIn = FindDevice(
+        midiIn.DeviceCount(), [&](int i) { return midiIn.DeviceName(i); }, build.pszDeviceName);
+    const int nOut = FindDevice(
+        midiOut.DeviceCount(), [&](int i) { return midiOut.DeviceName(i); }, build.pszDeviceName);
+    const CPlaceholderImages images(build);
+    CBenchView view(nIn, nOut);
+    CClock clock;
+    CUpdateEngine engine(build, view, midiIn, midiOut, images, clock);
+    CDxMTimer timer;
+    timer.Start(static_cast<unsigned int>(build.nPollPeriodMs), &PollEngine, &engine);
+    if (PollOnArrival())
+        midiIn.SetOnMessage([&timer] { timer.Kick(); });
+    run.dWall = TimeUpdate(engine);
+    midiIn.SetOnMessage(nullptr);
+    timer.Stop();
+    run.strResult = view.Result();
+    const std::string strPrefix = "pedal 1: accounted ";
+    while (pedals.ReadLine(strLine, std::chrono::seconds(10))) {
+        if (strLine.compare(0, strPrefix.size(), strPrefix) == 0) {
+            run.dAccounted = std::atof(strLine.c_str() + strPrefix.size());
+            break;
+        }
+    }
+    return run;
+}
+
+std::vector<std::string> Split(const std::string& strList) {
+    std::vector<std::string> items;
+    std::stringstream stream(strList);
+    std::string strItem;
+    while (std::getline(stream, strItem, ','))
+        items.push_back(strItem);
+    return items;
+}
+
+void PrintRow(const char* pszWhere, const char* pszBuild, const std::string& strPreset,
+              const CRun& run) {
+    const double dRatio = run.dAccounted > 0 ? run.dWall / run.dAccounted : 0;
+    std::printf("| %s | %s | %s | %.2f | %.2f | %.3f | %s |\n", pszWhere, pszBuild,
+                strPreset.c_str(), run.dWall, run.dAccounted, dRatio, run.strResult.c_str());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> builds;
+    for (int i = 0; i < UPDATER_BUILD_COUNT; ++i)
+        builds.push_back(GetBuildConfig(static_cast<UpdaterBuild>(i)).pszName);
+    std::vector<std::string> presets = {"slow", "fast"};
+    bool bJack = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string strArg = argv[i];
+        if (strArg == "--builds" && i + 1 < argc)
+            builds = Split(argv[++i]);
+        else if (strArg == "--presets" && i + 1 < argc)
+            presets = Split(argv[++i]);
+        else if (strArg == "--no-jack")
+            bJack = false;
+        else {
+            std::fprintf(stderr, "usage: bench_update [--builds PX-30,Q2] [--presets slow,fast] "
+                                 "[--no-jack]\n");
+            return 2;
+        }
+    }
+    std::printf("poll: %s\n\n", PollOnArrival() ? "on arrival and periodic" : "periodic only");
+    std::printf("| where | build | preset | wall s | pedal s | ratio | result |\n");
+    std::printf("|---|---|---|---|---|---|---|\n");
+    for (const std::string& strPreset : presets) {
+        CSimTiming timing;
+        if (!SimTimingPreset(strPreset, timing)) {
+            std::fprintf(stderr, "bench_update: no preset %s\n", strPreset.c_str());
+            return 2;
+        }
+        for (const std::string& strBuild : builds) {
+            const BuildConfig* pBuild = FindBuildConfig(strBuild);
+            if (!pBuild) {
+                std::fprintf(stderr, "bench_update: no build %s\n", strBuild.c_str());
+                return 2;
+            }
+            PrintRow("in process", pBuild->pszName, strPreset, RunInProcess(*pBuild, timing));
+        }
+    }
+    if (bJack)
+        PrintRow("JACK", "PX-30", "fast", RunOverJack(GetBuildConfig(UpdaterBuild::Px30), "fast"));
+    return 0;
+}
