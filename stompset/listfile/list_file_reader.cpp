@@ -39,10 +39,15 @@ Check read(const QString& path, const std::function<void(QSettings&)>& read) {
         return Check::NotAFile;
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
-        // One byte past the cap tells a file that grew after the size was taken.
         if (file.size() > maxSize)
             return Check::TooLarge;
-        text = file.read(maxSize + 1);
+        // In pieces: a small list costs little, and one still growing stops past the cap.
+        while (text.size() <= maxSize) {
+            const QByteArray piece = file.read(64 * 1024);
+            if (piece.isEmpty())
+                break;
+            text += piece;
+        }
     }
     const Check check = checkText(text);
     if (check == Check::Plain)

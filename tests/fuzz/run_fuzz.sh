@@ -9,9 +9,14 @@ shift 3
 rm -rf "$work"
 mkdir -p "$work/seeds" "$work/corpus"
 "$@" "$work/seeds"
+# Targets that write files per input do it in memory where the machine allows.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 case $limit in
 *runs) stop=(-runs="${limit%runs}") ;;
 *) stop=(-max_total_time="$limit") ;;
 esac
-exec "$fuzzer" "${stop[@]}" -timeout=10 -rss_limit_mb=2048 \
+# No leak check per input: Qt's caches leave memory allocated after every
+# input, and each check then scans the whole heap (a hundredfold slowdown).
+# Leaks are the sanitizer pass of the unit tests' to find.
+exec "$fuzzer" "${stop[@]}" -timeout=10 -rss_limit_mb=2048 -detect_leaks=0 \
     -artifact_prefix="$work/" -print_final_stats=1 "$work/corpus" "$work/seeds"
