@@ -11,7 +11,7 @@
 // is checked before Qt reads it, and Qt reads the checked copy.
 namespace ListFile {
 
-// A list of 10,000 effects takes some 150 kB.
+// A list of 10,000 effects takes about 110 kB.
 constexpr qint64 maxSize = 1024 * 1024;
 
 enum class Check { Plain, NotAFile, TooLarge, NotPlain };
