@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test.
+# Builds everything and runs every test, then the sanitizer passes.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
+started=$(date +%s)
 "$root/scripts/build.sh"
 cd "$build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 600
@@ -16,3 +17,23 @@ cmake -S "$root" -B "$tsan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESK_TSAN=
 cmake --build "$tsan_build" -j "$(nproc)" --target "${tsan_targets[@]}"
 cd "$tsan_build"
 QT_QPA_PLATFORM=offscreen ctest -L tsan --output-on-failure -j "$(nproc)" --timeout 600
+
+# AddressSanitizer + UBSan pass over the tests without widgets or a JACK
+# server. A test target that joins it is added here; each runs as it is, as
+# ctest would run its tests, and any report fails the pass.
+asan_targets=(test_updater_protocol test_updater_engine test_updater_resources test_updater_builds
+              test_updater_testlog test_updater_instance_lock test_stompset_catalog
+              test_stompset_flashfs test_stompset_effectlist test_stompset_listfile
+              test_stompset_selection test_stompset_builder test_stompset_atomic_settings
+              test_tools_packer test_tesk_demodata test_tools_inspector test_tools_pedalsim
+              test_tools_writer)
+asan_build=$(dirname "$build")/build-asan
+cmake -S "$root" -B "$asan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESK_ASAN=ON >/dev/null
+cmake --build "$asan_build" -j "$(nproc)" --target "${asan_targets[@]}"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+for t in "${asan_targets[@]}"; do
+    program=$(find "$asan_build/tests" -name "$t" -type f -perm -u+x | head -n 1)
+    echo "ASan/UBSan: $t"
+    (cd "$(dirname "$program")" && QT_QPA_PLATFORM=offscreen "$program" --gtest_brief=1)
+done
+echo "All tests and sanitizer passes done in $(($(date +%s) - started)) s"

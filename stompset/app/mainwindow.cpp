@@ -7,7 +7,6 @@
 #include "updater_writer.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QHeaderView>
 #include <QSettings>
 
@@ -87,10 +86,7 @@ MainWindow::MainWindow(QWidget* parent)
     loadDrumSamples();
 
     if (AppSettings::readIndex(settings, AppSettings::keyStartEffectsListIndex, 0, 1, 1) == 1) {
-        if (QFile::exists(lastEditedEffectsList))
-            loadEffectsList(lastEditedEffectsList);
-        else
-            resetEffectsList();
+        restoreLastEditedList(lastEditedEffectsList);
     }
 
     recalcUsage();

@@ -6,6 +6,7 @@
 #include "effect_record.h"
 #include "effects_table_model.h"
 #include "flash_usage.h"
+#include "list_file_reader.h"
 #include "updater_launcher.h"
 
 #include <QColor>
@@ -100,7 +101,12 @@ public:
     void applyColumnOptions();
     void resetEffectsList();
     QString askEffectsListFileName(int mode);
-    void loadEffectsList(const QString& fileName);
+    // Leaves the state as it was when the file is refused.
+    ListFile::Check loadEffectsList(const QString& fileName);
+    // Start-up: the last edited list, or an empty one when it is missing or refused.
+    void restoreLastEditedList(const QString& fileName);
+    void applyEffectsList(QSettings& list);
+    QString listProblemText(ListFile::Check check, const QString& fileName) const;
     void saveEffectsList(const QString& fileName);
     void switchLanguage(const QString& locale);
 

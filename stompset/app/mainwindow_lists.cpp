@@ -67,11 +67,13 @@ void MainWindow::saveEffectsList(const QString& fileName) {
     });
 }
 
-void MainWindow::loadEffectsList(const QString& fileName) {
+ListFile::Check MainWindow::loadEffectsList(const QString& fileName) {
     if (fileName.isEmpty())
-        return;
-    QSettings list(fileName, QSettings::IniFormat);
+        return ListFile::Check::Plain;
+    return ListFile::read(fileName, [this](QSettings& list) { applyEffectsList(list); });
+}
 
+void MainWindow::applyEffectsList(QSettings& list) {
     list.beginGroup(groupOptions);
     const int model =
         AppSettings::readIndex(list, AppSettings::keyStompBoxIndex, 0, ModelCount - 1, ModelPx10);
@@ -94,6 +96,28 @@ void MainWindow::loadEffectsList(const QString& fileName) {
     for (EffectRecord& record : effects)
         record.selected = list.value(QString::number(record.key), false).toBool();
     list.endGroup();
+}
+
+QString MainWindow::listProblemText(ListFile::Check check, const QString& fileName) const {
+    return tr(ListFile::problemText(check)).arg(QDir::toNativeSeparators(fileName));
+}
+
+void MainWindow::restoreLastEditedList(const QString& fileName) {
+    if (!QFileInfo::exists(fileName) && !QFileInfo(fileName).isSymLink()) {
+        resetEffectsList();
+        return;
+    }
+    const ListFile::Check check = loadEffectsList(fileName);
+    if (check == ListFile::Check::Plain)
+        return;
+    // Set aside, so that this start reports it once and the next exit does not overwrite it.
+    const QString keptAs = ListFile::setAside(fileName);
+    QString text = listProblemText(check, fileName);
+    if (!keptAs.isEmpty())
+        text += QLatin1Char('\n') + tr("It was kept as %1; Stompset starts with an empty list.")
+                                        .arg(QDir::toNativeSeparators(keptAs));
+    showError(text);
+    resetEffectsList();
 }
 
 QString MainWindow::askEffectsListFileName(int mode) {
@@ -136,7 +160,10 @@ void MainWindow::on_actionNew_triggered() {
 }
 
 void MainWindow::on_actionOpen_triggered() {
-    loadEffectsList(askEffectsListFileName(0));
+    const QString fileName = askEffectsListFileName(0);
+    const ListFile::Check check = loadEffectsList(fileName);
+    if (check != ListFile::Check::Plain)
+        showError(listProblemText(check, fileName));
     recalcUsage();
     updateGauge();
     // The filtered list is shown, so the window is back in normal mode.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effect_record.h"
+#include "list_file_reader.h"
 
 #include <QSet>
 #include <QString>
@@ -8,8 +9,10 @@
 
 // What Write Effects needs from an effect list file (".lst", INI): the target
 // model, the drum choice and the selected keys. A file that cannot be read
-// reads as empty, as in Stompset: model 0, drums on, nothing selected.
+// reads as empty, as in Stompset: model 0, drums on, nothing selected; a
+// refused one (check not Plain) is empty too and must not be used.
 struct EffectListFile {
+    ListFile::Check check = ListFile::Check::Plain;
     ModelIndex model = ModelPx10;
     bool writeDrumSamples = true;
     QSet<int> selectedKeys;

@@ -42,6 +42,11 @@ WriterResult writeUpdaterFromList(const WriterCommand& command) {
         result.messages << errorLine(QStringLiteral("File is too large: %1").arg(name));
 
     const EffectListFile list = readEffectListFile(command.listFile);
+    if (list.check != ListFile::Check::Plain) {
+        result.messages << errorLine(QString::fromUtf8(ListFile::problemText(list.check))
+                                         .arg(QDir::toNativeSeparators(command.listFile)));
+        return result;
+    }
     applySelection(list, catalog.effects);
     BuildOptions options;
     options.model = command.model >= 0 ? command.model : list.model;

@@ -136,9 +136,16 @@ void CDeviceProtocol::SignalReply(int nStatus) {
 
 // Messages too short for the bytes a rule reads are dropped: they are not
 // what a pedal sends, and reading past them would take stray memory.
+// A byte with bit 7 set inside is not part of any message a pedal sends (on
+// the wire it would end the message); taking one, a model id for instance,
+// would carry it into the host's own answers.
 void CDeviceProtocol::Dispatch(const std::vector<uint8_t>& message) {
     if (message.size() < 5 || message[0] != SYSEX_START)
         return;
+    const size_t nEnd = message.back() == SYSEX_END ? message.size() - 1 : message.size();
+    for (size_t i = 1; i < nEnd; ++i)
+        if (message[i] & 0x80)
+            return;
     if (message[1] == MANUFACTURER_ID)
         DispatchMaker(message);
     else if (message[1] == UNIVERSAL_NON_REAL_TIME)

@@ -78,6 +78,22 @@
         <translation>Не удалось открыть буфер: bufer_out</translation>
     </message>
     <message>
+        <source>The effects list %1 is not a file.</source>
+        <translation>Список эффектов %1 не является файлом.</translation>
+    </message>
+    <message>
+        <source>The effects list %1 is larger than 1 MB and was not loaded.</source>
+        <translation>Список эффектов %1 больше 1 МБ и не был загружен.</translation>
+    </message>
+    <message>
+        <source>The effects list %1 holds values other than numbers and true or false and was not loaded.</source>
+        <translation>Список эффектов %1 содержит значения, отличные от чисел и true или false, и не был загружен.</translation>
+    </message>
+    <message>
+        <source>It was kept as %1; Stompset starts with an empty list.</source>
+        <translation>Он сохранён как %1; Stompset начинает с пустого списка.</translation>
+    </message>
+    <message>
         <source>Cannot open file: %1</source>
         <translation>Не удалось открыть файл: %1</translation>
     </message>

@@ -26,6 +26,8 @@ private slots:
     void saveThenOpenRestoresEverything();
     void listFilesOfOtherShapes();
     void cancelledDialogsChangeNothing();
+    void refusedListChangesNothing();
+    void refusedLastListIsSetAsideOnce();
     void newAfterLastSelected();
     void startUpFromOptionsAndLastList();
     void startUpCountsForTheModelOfTheOptions();
@@ -193,6 +195,55 @@ void ShellGuiTest::listFilesOfOtherShapes() {
     h.ui().actionNew->trigger();
     QVERIFY(!filterStates(h.ui()).contains(false));
     QCOMPARE(h.rowCount(), 4);
+}
+
+namespace {
+
+// Qt's INI reader allocates without bound for this value and aborts.
+const QByteArray hostileList = "[options]\nstompBoxIndex=2\n[effects]\n"
+                               "1=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n";
+
+} // namespace
+
+void ShellGuiTest::refusedListChangesNothing() {
+    writeFile(data->path() + "/hostile.lst", hostileList);
+    writeFile(data->path() + "/huge.lst", "[effects]\n" + QByteArray(2 * 1024 * 1024, '\n'));
+    WindowHarness h(*data);
+    h.pickModel(ModelQ2);
+    h.setChecked(amp, true);
+    h.ui().checkBox_Drive->setChecked(false);
+    const QList<bool> filters = filterStates(h.ui());
+    for (const QString name : {"hostile.lst", "huge.lst"}) {
+        const QString path = QDir::current().absoluteFilePath(name);
+        h.answerer().chooseFile(path);
+        h.ui().actionOpen->trigger();
+        QCOMPARE(h.answerer().seen.size(), 1);
+        const QString seen = h.answerer().seen.takeFirst();
+        QVERIFY2(seen.startsWith("Error|The effects list " + path) && seen.endsWith("not loaded."),
+                 qPrintable(seen));
+        QCOMPARE(h.ui().comboBox_selectStompBox->currentIndex(), int(ModelQ2));
+        QCOMPARE(selectedFlags(h.window()), QList<bool>({false, true, false, false}));
+        QCOMPARE(filterStates(h.ui()), filters);
+    }
+}
+
+void ShellGuiTest::refusedLastListIsSetAsideOnce() {
+    writeFile(data->path() + "/lastEditedEffects.lst", hostileList);
+    auto h = std::make_unique<WindowHarness>(*data);
+    QCOMPARE(h->answerer().seen,
+             QStringList("Error|The effects list lastEditedEffects.lst holds values other than "
+                         "numbers and true or false and was not loaded.\nIt was kept as "
+                         "lastEditedEffects.lst.refused; Stompset starts with an empty list."));
+    QCOMPARE(h->window().usage.selectedCount, 0);
+    QVERIFY(!filterStates(h->ui()).contains(false));
+    QCOMPARE(readFile("lastEditedEffects.lst.refused"), hostileList);
+    h->setChecked(reverb, true);
+    h.reset();
+
+    h = std::make_unique<WindowHarness>(*data);
+    QCOMPARE(h->answerer().seen, QStringList());
+    QCOMPARE(selectedFlags(h->window()), QList<bool>({false, false, false, true}));
+    QCOMPARE(readFile("lastEditedEffects.lst.refused"), hostileList);
 }
 
 void ShellGuiTest::cancelledDialogsChangeNothing() {

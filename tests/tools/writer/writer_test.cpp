@@ -113,6 +113,29 @@ TEST_F(Writer, EveryMessageIsPrintedAndFails) {
     EXPECT_TRUE(result.errors.endsWith("Warning: No selected effects\n"));
 }
 
+TEST_F(Writer, ARefusedListWritesNothing) {
+    const QString path = writeList(ModelPx10, true, {comp});
+    const struct {
+        QByteArray text;
+        const char* error;
+    } cases[] = {
+        {"[effects]\n1=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n",
+         "holds values other than numbers and true or false and was not loaded.\n"},
+        {"[effects]\n1=true\n" + QByteArray(1024 * 1024, ' '),
+         "is larger than 1 MB and was not loaded.\n"},
+    };
+    for (const auto& c : cases) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(c.text) == c.text.size());
+        file.close();
+        const ToolRun result = write(path);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.errors, "Error: The effects list " + path + " " + c.error);
+        EXPECT_EQ(result.output, QString());
+        EXPECT_EQ(data.read(updaterFile), QByteArray());
+    }
+}
+
 TEST_F(Writer, BadUsageWritesNothing) {
     const QString list = writeList(ModelPx10, true, {comp});
     for (const QStringList& arguments :
