@@ -38,7 +38,9 @@ TEST(PedalIdentity, AnswersAsTheUpdatesFirstStep) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Rig rig(c.nPedal);
+        // Real time-outs where an answer is due, so a loaded machine cannot
+        // turn a late answer into a time-out; shortened where none comes.
+        Rig rig(c.nPedal, c.bDropIdentity ? 0.001 : 1.0);
         if (c.bDropIdentity) {
             CSimFault drop;
             drop.command = HostCommand::IdentityRequest;
