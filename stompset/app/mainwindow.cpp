@@ -3,6 +3,7 @@
 #include "app_settings.h"
 #include "image_composer.h"
 #include "key_press_eater.h"
+#include "text_size_cache_delegate.h"
 #include "ui_mainwindow.h"
 #include "updater_writer.h"
 
@@ -38,7 +39,8 @@ MainWindow::MainWindow(QWidget* parent)
       appTranslator(nullptr), qtTranslator(nullptr), effectsCount(0), drumSamplesCount(0),
       drumSamplesBlocks(0), languageRussian(0),
       effectsModel(
-          new EffectsTableModel(effects, {rowColor, rowColorAlternate, rowColorSelected}, this)) {
+          new EffectsTableModel(effects, {rowColor, rowColorAlternate, rowColorSelected}, this)),
+      textSizes(nullptr) {
     for (ModelIndex model = 0; model < ModelCount; ++model)
         imageOffsetInUpdater[model] = static_cast<int>(::imageOffsetInUpdater(model));
     ui->setupUi(this);
@@ -54,6 +56,8 @@ MainWindow::MainWindow(QWidget* parent)
 
     QTableView* table = ui->tbl_Effects;
     table->setModel(effectsModel);
+    textSizes = new TextSizeCacheDelegate(table);
+    table->setItemDelegate(textSizes);
     connect(effectsModel, &EffectsTableModel::checkChanged, this,
             &MainWindow::tbl_Effects_checkChanged);
     table->setColumnHidden(ColumnKey, true);
