@@ -39,8 +39,7 @@ MainWindow::MainWindow(QWidget* parent)
       appTranslator(nullptr), qtTranslator(nullptr), effectsCount(0), drumSamplesCount(0),
       drumSamplesBlocks(0), languageRussian(0),
       effectsModel(
-          new EffectsTableModel(effects, {rowColor, rowColorAlternate, rowColorSelected}, this)),
-      textSizes(nullptr) {
+          new EffectsTableModel(effects, {rowColor, rowColorAlternate, rowColorSelected}, this)) {
     for (ModelIndex model = 0; model < ModelCount; ++model)
         imageOffsetInUpdater[model] = static_cast<int>(::imageOffsetInUpdater(model));
     ui->setupUi(this);
@@ -56,8 +55,7 @@ MainWindow::MainWindow(QWidget* parent)
 
     QTableView* table = ui->tbl_Effects;
     table->setModel(effectsModel);
-    textSizes = new TextSizeCacheDelegate(table);
-    table->setItemDelegate(textSizes);
+    table->setItemDelegate(new TextSizeCacheDelegate(table));
     connect(effectsModel, &EffectsTableModel::checkChanged, this,
             &MainWindow::tbl_Effects_checkChanged);
     table->setColumnHidden(ColumnKey, true);

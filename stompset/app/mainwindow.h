@@ -17,7 +17,6 @@
 class QCheckBox;
 class QSettings;
 class QTranslator;
-class TextSizeCacheDelegate;
 
 namespace Ui {
 class MainWindow;
@@ -64,7 +63,6 @@ public:
     int languageRussian;
     // The rows of tbl_Effects: the listed records.
     EffectsTableModel* effectsModel;
-    TextSizeCacheDelegate* textSizes;
     // False when the catalogue gave no record: the last edited list is then kept as it is.
     bool catalogLoaded = false;
     // Starts the written updater; tests put a recorder in its place.
