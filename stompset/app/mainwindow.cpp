@@ -3,6 +3,7 @@
 #include "app_settings.h"
 #include "image_composer.h"
 #include "key_press_eater.h"
+#include "text_size_cache_delegate.h"
 #include "ui_mainwindow.h"
 #include "updater_writer.h"
 
@@ -53,6 +54,7 @@ MainWindow::MainWindow(QWidget* parent)
 
     QTableView* table = ui->tbl_Effects;
     table->setModel(effectsModel);
+    table->setItemDelegate(new TextSizeCacheDelegate(table));
     connect(effectsModel, &EffectsTableModel::checkChanged, this,
             &MainWindow::tbl_Effects_checkChanged);
     table->setColumnHidden(ColumnKey, true);

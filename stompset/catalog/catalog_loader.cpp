@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QSet>
 
+#include <cstring>
+
 namespace {
 
 enum Field {
@@ -46,15 +48,32 @@ QString unlistableModule(const EffectRecord& record) {
     return QString();
 }
 
+// Cuts the first FieldCount fields of a line at ';', as many as it has; what
+// follows them is not used. Cheaper than a list of strings, as a large
+// catalogue has thousands of lines.
+int cutFields(const QString& text, QStringRef (&fields)[FieldCount]) {
+    int count = 0;
+    int start = 0;
+    const QChar* data = text.constData();
+    const int size = text.size();
+    for (int i = 0; i <= size && count < FieldCount; ++i) {
+        if (i == size || data[i] == QLatin1Char(';')) {
+            fields[count++] = QStringRef(&text, start, i - start);
+            start = i + 1;
+        }
+    }
+    return count;
+}
+
 } // namespace
 
 const char* parseCatalogLine(const QByteArray& line, EffectRecord& record) {
     // Decoding would stop at a NUL and shift every field after it.
-    if (line.contains('\0'))
+    if (std::memchr(line.constData(), '\0', size_t(line.size())))
         return QT_TRANSLATE_NOOP("MainWindow", "it holds a NUL character");
-    const QStringList fields =
-        QString::fromUtf8(line.constData(), line.size()).split(QLatin1Char(';'));
-    if (fields.size() < FieldCount)
+    const QString text = QString::fromUtf8(line.constData(), line.size());
+    QStringRef fields[FieldCount];
+    if (cutFields(text, fields) < FieldCount)
         return QT_TRANSLATE_NOOP("MainWindow", "it has fewer than 14 fields");
     bool keyOk = false;
     record.key = fields[FieldKey].toInt(&keyOk, 10);
@@ -65,14 +84,14 @@ const char* parseCatalogLine(const QByteArray& line, EffectRecord& record) {
     if (!typeOk)
         return QT_TRANSLATE_NOOP("MainWindow", "its type is not a hexadecimal number");
     record.selected = false;
-    record.name = fields[FieldName];
-    record.fileName = fields[FieldFile];
-    record.bassFileName = fields[FieldBassFile];
+    record.name = fields[FieldName].toString();
+    record.fileName = fields[FieldFile].toString();
+    record.bassFileName = fields[FieldBassFile].toString();
     for (int c = 0; c < ColumnCount; ++c)
-        record.availability[c] = fields[FieldPx10 + c];
-    record.descriptionEnglish = fields[FieldDescriptionEnglish];
-    record.descriptionRussian = fields[FieldDescriptionRussian];
-    record.typeName = fields[FieldTypeName];
+        record.availability[c] = fields[FieldPx10 + c].toString();
+    record.descriptionEnglish = fields[FieldDescriptionEnglish].toString();
+    record.descriptionRussian = fields[FieldDescriptionRussian].toString();
+    record.typeName = fields[FieldTypeName].toString();
     return nullptr;
 }
 

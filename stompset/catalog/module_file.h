@@ -13,8 +13,9 @@ bool isSafeModuleFileName(const QString& name);
 
 // Whether folder + name opens for reading, and the size the file system reports
 // for it (0 for a missing file or anything that is not a regular file). Only a
-// regular file is opened: a FIFO would block. A file larger than the whole
-// image is refused as too large and counts 0 bytes, as it can never be written.
+// regular file counts as opened; nothing waits on a FIFO. A file larger than the
+// whole image is refused as too large and counts 0 bytes, as it can never be
+// written.
 struct ModuleFileProbe {
     bool opened = false;
     bool tooLarge = false;
