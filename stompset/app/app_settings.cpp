@@ -1,6 +1,9 @@
 #include "app_settings.h"
 
+#include "list_file_reader.h"
 #include "model_index.h"
+
+#include <QDir>
 
 namespace AppSettings {
 
@@ -16,6 +19,22 @@ int startModelIndex(const QSettings& settings) {
     if (stored != lastSelectedModel)
         return stored;
     return readIndex(settings, keyLastUsedStompBoxIndex, 0, ModelCount - 1, ModelPx10);
+}
+
+SetAside setAsideRefusedSettings() {
+    const ListFile::Check check = ListFile::checkSettingsFile(fileName);
+    if (check == ListFile::Check::Plain)
+        return {};
+    const QString keptAs = ListFile::setAside(fileName);
+    const QString problem = QString(ListFile::settingsProblemText(check)).arg(fileName);
+    if (keptAs.isEmpty())
+        return {problem + QStringLiteral("\nIt could not be renamed; move it away and start "
+                                         "Stompset again."),
+                false};
+    return {problem + QStringLiteral("\nIt was kept as %1; Stompset starts with its default "
+                                     "settings.")
+                          .arg(QDir::toNativeSeparators(keptAs)),
+            true};
 }
 
 } // namespace AppSettings

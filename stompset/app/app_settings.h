@@ -35,4 +35,12 @@ int readIndex(const QSettings& settings, const QString& key, int low, int high, 
 // the user picked when the default is "last selected".
 int startModelIndex(const QSettings& settings);
 
+// Checks the settings file before Qt reads it: a refused one is renamed
+// aside so that Stompset starts with its defaults and reports it only once.
+struct SetAside {
+    QString message; // empty when the file passed
+    bool canStart = true;
+};
+SetAside setAsideRefusedSettings();
+
 } // namespace AppSettings

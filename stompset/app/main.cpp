@@ -1,3 +1,4 @@
+#include "app_settings.h"
 #include "data_folder.h"
 #include "mainwindow.h"
 #include "tesk_version.h"
@@ -62,6 +63,16 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "stompset: %s\n", qPrintable(text));
         QMessageBox::critical(nullptr, "Error", text);
         return 1;
+    }
+    // Qt's own reader would abort on a damaged settings file at every start.
+    const AppSettings::SetAside settings = AppSettings::setAsideRefusedSettings();
+    if (!settings.message.isEmpty()) {
+        std::fprintf(stderr, "stompset: %s\n", qPrintable(settings.message));
+        if (!settings.canStart) {
+            QMessageBox::critical(nullptr, "Error", settings.message);
+            return 1;
+        }
+        QMessageBox::warning(nullptr, "Warning", settings.message);
     }
     MainWindow window;
     window.setWindowState(Qt::WindowMaximized);

@@ -28,8 +28,22 @@ Check read(const QString& path, const std::function<void(QSettings&)>& read);
 // when the file could not be renamed.
 QString setAside(const QString& path);
 
+// Stompset's own settings file ("options.cfg") keeps the last list folder,
+// and Qt writes a path's non-ASCII characters as backslash escapes, so
+// escapes pass here; refused is every value Qt could read as a serialised
+// object, one with an item that starts with '@' once unescaped, and every
+// line Qt might read otherwise than this check does.
+Check checkSettingsText(const QByteArray& text);
+
+// The raw check of a settings file, without handing it to Qt. A file that
+// cannot be opened checks as empty.
+Check checkSettingsFile(const QString& path);
+
 // The refusal as shown to the user (English; context "MainWindow" for the
 // translation), with %1 for the file name. Empty for Plain.
 const char* problemText(Check check);
+// The same for the settings file, in English: it is checked before the
+// language it names is known.
+const char* settingsProblemText(Check check);
 
 } // namespace ListFile

@@ -114,12 +114,16 @@ Seeds catalog() {
 }
 
 Seeds listFile() {
-    return {{"stompset_list",
-             text("[main]\nversion=1\n\n[options]\nstompBoxIndex=5\nwriteDrumSamples=false\n\n"
-                  "[filters]\nPX_10=true\nType_Amp=false\n\n[effects]\n1=true\n2=false\n3=true\n")},
-            {"quoted_and_commented",
-             text("; saved by hand\n[options]\nstompBoxIndex = \"4\"\n[effects]\n7=true, false\n")},
-            {"serialised", text("[effects]\n1=@Variant(\\0\\0\\0\\x1\\x1)\n")}};
+    return {
+        {"stompset_list",
+         text("[main]\nversion=1\n\n[options]\nstompBoxIndex=5\nwriteDrumSamples=false\n\n"
+              "[filters]\nPX_10=true\nType_Amp=false\n\n[effects]\n1=true\n2=false\n3=true\n")},
+        {"quoted_and_commented",
+         text("; saved by hand\n[options]\nstompBoxIndex = \"4\"\n[effects]\n7=true, false\n")},
+        {"serialised", text("[effects]\n1=@Variant(\\0\\0\\0\\x1\\x1)\n")},
+        {"settings_as_qt_writes_them",
+         text("[main]\nlastEffectsListPatch=\"/home/\\x44e\\x437\\x435\\x440/\\x61, b=@c\"\n"
+              "[options]\nlanguage=ru\nstompBoxIndex=7\n[columns]\ncolumn_PX-10_visible=false\n")}};
 }
 
 const std::map<std::string, std::function<Seeds()>> targets = {

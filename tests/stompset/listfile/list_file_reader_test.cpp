@@ -115,3 +115,99 @@ TEST(ListFile, ALinkToAPlainListIsFollowed) {
 }
 
 } // namespace
+
+namespace {
+
+// What Qt's own reader makes of a settings text: true when any value it
+// returns is not text (a serialised object).
+bool qtReadsAnObject(const QTemporaryDir& dir, const QByteArray& text) {
+    // A name of its own each time: Qt caches what it read by file name.
+    static int files = 0;
+    const QString path = dir.filePath(QStringLiteral("qt%1.cfg").arg(++files));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
+    file.close();
+    QSettings settings(path, QSettings::IniFormat);
+    for (const QString& key : settings.allKeys()) {
+        const QVariant value = settings.value(key);
+        if (value.type() != QVariant::String && value.type() != QVariant::StringList)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// The settings file keeps a folder path; Qt writes it with escapes, and the
+// check must let Qt's own file through and stop every way Qt could be made to
+// read an object. Each hostile case is checked against Qt itself, with
+// objects that are harmless to build.
+TEST(SettingsFile, PassesWhatQtWritesAndRefusesWhatQtWouldDeserialise) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("written.cfg"));
+    {
+        QSettings written(path, QSettings::IniFormat);
+        written.setValue(QStringLiteral("main/lastEffectsListPatch"),
+                         QString::fromUtf8("/home/юзер/списки a,b;c=d \"q\" \\x40 @ home/1a"));
+        written.setValue(QStringLiteral("options/language"), 1);
+        written.setValue(QStringLiteral("options/writeDrumSamples"), true);
+        written.setValue(QStringLiteral("columns/column_PX-10_visible"), false);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray qtWritten = file.readAll();
+    ASSERT_TRUE(qtWritten.contains("\\x44e")) << qtWritten.constData();
+
+    struct Case {
+        const char* what;
+        QByteArray text;
+        Check check;
+    };
+    const QByteArray head = "[main]\nlastEffectsListPatch=/home/u\n[options]\n";
+    const Case cases[] = {
+        {"written by Qt", qtWritten, Check::Plain},
+        {"an '@' inside a path", head + "k=/a/@b, c@d\n", Check::Plain},
+        {"CR LF line ends", "[options]\r\nlanguage=1\r\n", Check::Plain},
+        {"a variant", head + "k=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)\n", Check::NotPlain},
+        {"after spaces", head + "k=  \t@Rect(1 2 3 4)\n", Check::NotPlain},
+        {"quoted", head + "k=\"@Rect(1 2 3 4)\"\n", Check::NotPlain},
+        {"after an empty quote", head + "k=\"\" @Rect(1 2 3 4)\n", Check::NotPlain},
+        {"an item of a list", head + "k=a, @Rect(1 2 3 4)\n", Check::NotPlain},
+        {"after an escape Qt drops", head + "k=\\q@Rect(1 2 3 4)\n", Check::NotPlain},
+        {"after an escaped NUL Qt drops", head + QByteArray("k=\\\0@Rect(1 2 3 4)\n", 20),
+         Check::NotPlain},
+        {"after \\x without digits", head + "k=\\x@Rect(1 2 3 4)\n", Check::NotPlain},
+        {"spelt in hex", head + "k=\\x40Rect(1 2 3 4)\n", Check::NotPlain},
+        {"spelt in octal", head + "k=\\100Rect(1 2 3 4)\n", Check::NotPlain},
+        {"spelt in more than 16 bits", head + "k=\\x10040Rect(1 2 3 4)\n", Check::NotPlain},
+        {"on a continued line", head + "k=\\\n@Rect(1 2 3 4)\n", Check::NotPlain},
+        {"after a line end of CR alone", head + "k=1\r@=x\rj=@Rect(1 2 3 4)\n", Check::NotPlain},
+        {"with quotes in the key", head + "k\"x\"=a,@Rect(1 2 3 4)\n", Check::NotPlain},
+        {"behind a quote open past the line end", head + "k=\"a\nb\",@Rect(1 2 3 4)\n",
+         Check::NotPlain},
+        {"one byte over the cap", head + QByteArray(ListFile::maxSize, '\n'), Check::TooLarge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ListFile::checkSettingsText(c.text), c.check);
+        EXPECT_EQ(ListFile::checkSettingsFile(writeFile(dir, c.text)), c.check);
+        if (c.check == Check::Plain) {
+            EXPECT_FALSE(qtReadsAnObject(dir, c.text));
+        }
+    }
+}
+
+// A refused case is only worth its place when Qt really reads an object there.
+TEST(SettingsFile, TheHostileCasesAreObjectsToQt) {
+    QTemporaryDir dir;
+    const QByteArray head = "[options]\n";
+    for (const QByteArray& text :
+         {head + "k=\"\" @Rect(1 2 3 4)\n", head + "k=a, @Rect(1 2 3 4)\n",
+          head + "k=\\q@Rect(1 2 3 4)\n", head + QByteArray("k=\\\0@Rect(1 2 3 4)\n", 20),
+          head + "k=\\x@Rect(1 2 3 4)\n", head + "k=\\x10040Rect(1 2 3 4)\n",
+          head + "k=\\\n@Rect(1 2 3 4)\n", head + "k=1\r@=x\rj=@Rect(1 2 3 4)\n",
+          head + "k\"x\"=a,@Rect(1 2 3 4)\n", head + "k=\"a\nb\",@Rect(1 2 3 4)\n"}) {
+        SCOPED_TRACE(text.constData());
+        EXPECT_TRUE(qtReadsAnObject(dir, text));
+    }
+}
