@@ -8,12 +8,17 @@ started=$(date +%s)
 cd "$build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 600
 
+# The sanitizer builds trade optimisation and debug detail for compile time,
+# which is most of a run on a fresh machine; line numbers stay in reports.
+sanitizer_flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+                 "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
+
 # ThreadSanitizer pass over the layers where threads meet. A layer that joins
 # it adds its test target here and labels its tests "tsan".
 tsan_targets=(test_updater_protocol test_updater_engine test_tools_pedalsim test_updater_midi
               test_updater_cli)
 tsan_build=$(dirname "$build")/build-tsan
-cmake -S "$root" -B "$tsan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESK_TSAN=ON >/dev/null
+cmake -S "$root" -B "$tsan_build" "${sanitizer_flags[@]}" -DTESK_TSAN=ON >/dev/null
 cmake --build "$tsan_build" -j "$(nproc)" --target "${tsan_targets[@]}"
 cd "$tsan_build"
 QT_QPA_PLATFORM=offscreen ctest -L tsan --output-on-failure -j "$(nproc)" --timeout 600
@@ -29,7 +34,7 @@ asan_targets=(test_updater_protocol test_updater_engine test_updater_resources t
               test_tools_packer test_tesk_demodata test_tools_inspector test_tools_pedalsim
               test_tools_writer)
 asan_build=$(dirname "$build")/build-asan
-cmake -S "$root" -B "$asan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESK_ASAN=ON >/dev/null
+cmake -S "$root" -B "$asan_build" "${sanitizer_flags[@]}" -DTESK_ASAN=ON >/dev/null
 cmake --build "$asan_build" -j "$(nproc)" --target "${asan_targets[@]}"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 for t in "${asan_targets[@]}"; do
