@@ -24,7 +24,7 @@ class MainWindow;
 }
 
 // Stompset's main window and the owner of all of its state: the catalogue, the
-// drum samples, the selection counters and the flash layout constants. Its
+// drum samples and the selection counters. Its
 // operations are spread over small files by concern (catalogue, table, gauge,
 // settings); the widget-free rules live in the catalog and selection libraries.
 class MainWindow : public QMainWindow {
@@ -37,17 +37,10 @@ public:
     Ui::MainWindow* ui;
     QString programName;
     QString programVersion;
-    int blockSize;
-    int imageSizePx;
-    int imageSizeQ;
     // Capacity constants and the counters of the selection: capacityBlocksPx,
     // capacityBlocksQ, commonDriveBlocks, commonBassBlocks, usedBlocks,
     // selectedCount, selectedDriveCount, selectedBassCount, capacityBlocks.
     FlashUsage usage;
-    int commonDriveSize;
-    int commonBassSize;
-    int imageLayoutOffsets[8];
-    int imageOffsetInUpdater[ModelCount];
     int effectsListVersion;
     QString progressStyleNormal;
     QString progressStyleOverflow;
@@ -57,7 +50,6 @@ public:
     QTranslator* appTranslator;
     QTranslator* qtTranslator;
     int effectsCount;
-    int drumSamplesCount;
     int drumSamplesBlocks;
     QVector<EffectRecord> effects;
     QVector<DrumSample> drumSamples;

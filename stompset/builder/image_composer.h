@@ -9,10 +9,6 @@
 #include <QVector>
 #include <optional>
 
-// The common libraries are counted and written with their known sizes.
-constexpr qint64 commonDriveSize = 22933;
-constexpr qint64 commonBassSize = 14571;
-
 // The target of one write: model, drum choice and the data folder read from.
 struct BuildOptions {
     ModelIndex model = ModelPx10; // a valid model index
