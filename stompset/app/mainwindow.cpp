@@ -2,6 +2,7 @@
 
 #include "app_settings.h"
 #include "key_press_eater.h"
+#include "program_identity.h"
 #include "text_size_cache_delegate.h"
 #include "ui_mainwindow.h"
 
@@ -20,8 +21,9 @@ const QString lastEditedEffectsList = QStringLiteral("lastEditedEffects.lst");
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent), ui(new Ui::MainWindow), programName(QStringLiteral("Stompset")),
-      programVersion(QStringLiteral("1.1.1")), effectsListVersion(1),
+    : QMainWindow(parent), ui(std::make_unique<Ui::MainWindow>()),
+      programName(ProgramIdentity::name), programVersion(ProgramIdentity::version),
+      effectsListVersion(1),
       progressStyleNormal(QStringLiteral(
           "QProgressBar::chunk { background-color: #3399CC; }QProgressBar {border: 1px solid "
           "grey;border-radius: 1px;}")),
@@ -107,7 +109,6 @@ MainWindow::~MainWindow() {
         saveEffectsList(lastEditedEffectsList);
     // The catalogue goes before the widgets, and the table asks for rows while it closes.
     emptyTable();
-    delete ui;
 }
 
 void MainWindow::on_actionExit_triggered() {

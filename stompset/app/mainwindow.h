@@ -14,6 +14,7 @@
 #include <QString>
 #include <QVector>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QSettings;
@@ -34,7 +35,7 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    Ui::MainWindow* ui;
+    std::unique_ptr<Ui::MainWindow> ui;
     QString programName;
     QString programVersion;
     // Capacity constants and the counters of the selection: capacityBlocksPx,
