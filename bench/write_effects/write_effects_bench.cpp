@@ -26,7 +26,9 @@ namespace {
 constexpr int rounds = 15;
 
 bool writeStandInTemplate(const QString& path) {
-    QByteArray bytes(int(imageOffsetInUpdater(ModelQ2)) + 0x315000 + 0x20000, 0);
+    QByteArray bytes(
+        int(imageOffsetInUpdater(ModelQ2) + flashfs::imageSize(flashfs::ImageFamily::Q)) + 0x20000,
+        0);
     QRandomGenerator generator(7);
     generator.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
     QFile file(path);
@@ -97,8 +99,9 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "a write failed\n");
         return 1;
     }
-    std::printf("Q2 image: %d module blocks + %d drum blocks of 776, template %lld bytes (%s)\n",
-                used, drums.totalBlocks, static_cast<long long>(QFile(templatePath).size()),
+    std::printf("Q2 image: %d module blocks + %d drum blocks of %d, template %lld bytes (%s)\n",
+                used, drums.totalBlocks, FlashUsage::capacityBlocksQ,
+                static_cast<long long>(QFile(templatePath).size()),
                 real ? qPrintable(given) : "stand-in");
     std::printf(
         "Write Effects %8.2f ms   plain template copy %8.2f ms   ratio %.1f (median of %d)\n",

@@ -2,13 +2,14 @@
 
 #include "contact_addresses.h"
 #include "dialog_flags.h"
+#include "program_identity.h"
 #include "ui_about.h"
 
 #include <QUrl>
 
 About::About(QWidget* parent)
-    : QDialog(parent), ui(new Ui::About), programName(QStringLiteral("Stompset")),
-      programVersion(QStringLiteral("1.1.1")), mailAddress(ContactAddresses::mailAddress),
+    : QDialog(parent), ui(std::make_unique<Ui::About>()), programName(ProgramIdentity::name),
+      programVersion(ProgramIdentity::version), mailAddress(ContactAddresses::mailAddress),
       siteUrl(ContactAddresses::siteUrl) {
     ui->setupUi(this);
     setFixedDialogFlags(this);
@@ -22,6 +23,4 @@ About::About(QWidget* parent)
                           mailAddress + QStringLiteral("</a>"));
 }
 
-About::~About() {
-    delete ui;
-}
+About::~About() = default;

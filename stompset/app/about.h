@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <memory>
 
 namespace Ui {
 class About;
@@ -14,7 +15,7 @@ public:
     explicit About(QWidget* parent = nullptr);
     ~About() override;
 
-    Ui::About* ui;
+    std::unique_ptr<Ui::About> ui;
     QString programName;
     QString programVersion;
     QString mailAddress;

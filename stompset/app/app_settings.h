@@ -1,5 +1,7 @@
 #pragma once
 
+#include "effect_record.h"
+
 #include <QSettings>
 #include <QString>
 
@@ -19,8 +21,8 @@ inline const QString keyStartEffectsListIndex = QStringLiteral("startEffectsList
 inline const QString keyWriteDrumSamples = QStringLiteral("writeDrumSamples");
 inline const QString keyLastEffectsListPatch = QStringLiteral("lastEffectsListPatch");
 
-// Column keys in the order of the model columns 4 to 8.
-inline const QString columnKeys[5] = {
+// Shown or hidden, per availability column.
+inline const QString columnKeys[ColumnCount] = {
     QStringLiteral("column_PX-10_visible"), QStringLiteral("column_PX-20_visible"),
     QStringLiteral("column_PX_30_visible"), QStringLiteral("column_PX_Q1P_visible"),
     QStringLiteral("column_PX_Q2P_visible")};

@@ -15,7 +15,7 @@ void openPage(const QString& address) {
 
 } // namespace
 
-Donate::Donate(QWidget* parent) : QDialog(parent), ui(new Ui::Donate) {
+Donate::Donate(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Donate>()) {
     ui->setupUi(this);
     setFixedDialogFlags(this);
     const QString flat = QStringLiteral(
@@ -29,9 +29,7 @@ Donate::Donate(QWidget* parent) : QDialog(parent), ui(new Ui::Donate) {
     adjustSize();
 }
 
-Donate::~Donate() {
-    delete ui;
-}
+Donate::~Donate() = default;
 
 void Donate::on_btn_yandex_clicked() {
     openPage(ContactAddresses::walletDonationUrl);

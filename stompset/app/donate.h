@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 
 namespace Ui {
 class Donate;
@@ -13,7 +14,7 @@ public:
     explicit Donate(QWidget* parent = nullptr);
     ~Donate() override;
 
-    Ui::Donate* ui;
+    std::unique_ptr<Ui::Donate> ui;
 
 private slots:
     void on_btn_yandex_clicked();

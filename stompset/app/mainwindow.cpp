@@ -1,11 +1,10 @@
 #include "mainwindow.h"
 
 #include "app_settings.h"
-#include "image_composer.h"
 #include "key_press_eater.h"
+#include "program_identity.h"
 #include "text_size_cache_delegate.h"
 #include "ui_mainwindow.h"
-#include "updater_writer.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -22,12 +21,9 @@ const QString lastEditedEffectsList = QStringLiteral("lastEditedEffects.lst");
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent), ui(new Ui::MainWindow), programName(QStringLiteral("Stompset")),
-      programVersion(QStringLiteral("1.1.1")), blockSize(4096), imageSizePx(0x2C7000),
-      imageSizeQ(0x315000), commonDriveSize(::commonDriveSize),
-      commonBassSize(::commonBassSize), imageLayoutOffsets{0,      0x3000, 0x5000, 0x7000,
-                                                           0x9000, 0xB000, 0xC000, 0xD000},
-      imageOffsetInUpdater{}, effectsListVersion(1),
+    : QMainWindow(parent), ui(std::make_unique<Ui::MainWindow>()),
+      programName(ProgramIdentity::name), programVersion(ProgramIdentity::version),
+      effectsListVersion(1),
       progressStyleNormal(QStringLiteral(
           "QProgressBar::chunk { background-color: #3399CC; }QProgressBar {border: 1px solid "
           "grey;border-radius: 1px;}")),
@@ -35,12 +31,9 @@ MainWindow::MainWindow(QWidget* parent)
           "QProgressBar::chunk { background-color: #FF3333; }QProgressBar {border: 1px solid "
           "grey;border-radius: 1px;}")),
       rowColor(0xFFFFFF), rowColorAlternate(0xF5F5F5), rowColorSelected(0xDDFFDD),
-      appTranslator(nullptr), qtTranslator(nullptr), effectsCount(0), drumSamplesCount(0),
-      drumSamplesBlocks(0), languageRussian(0),
-      effectsModel(
-          new EffectsTableModel(effects, {rowColor, rowColorAlternate, rowColorSelected}, this)) {
-    for (ModelIndex model = 0; model < ModelCount; ++model)
-        imageOffsetInUpdater[model] = static_cast<int>(::imageOffsetInUpdater(model));
+      appTranslator(nullptr), qtTranslator(nullptr), effectsCount(0), drumSamplesBlocks(0),
+      languageRussian(0), effectsModel(new EffectsTableModel(
+                              effects, {rowColor, rowColorAlternate, rowColorSelected}, this)) {
     ui->setupUi(this);
     setWindowTitle(programName + QStringLiteral(" - ") + programVersion);
 
@@ -116,7 +109,6 @@ MainWindow::~MainWindow() {
         saveEffectsList(lastEditedEffectsList);
     // The catalogue goes before the widgets, and the table asks for rows while it closes.
     emptyTable();
-    delete ui;
 }
 
 void MainWindow::on_actionExit_triggered() {

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QVector>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QSettings;
@@ -24,7 +25,7 @@ class MainWindow;
 }
 
 // Stompset's main window and the owner of all of its state: the catalogue, the
-// drum samples, the selection counters and the flash layout constants. Its
+// drum samples and the selection counters. Its
 // operations are spread over small files by concern (catalogue, table, gauge,
 // settings); the widget-free rules live in the catalog and selection libraries.
 class MainWindow : public QMainWindow {
@@ -34,20 +35,13 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    Ui::MainWindow* ui;
+    std::unique_ptr<Ui::MainWindow> ui;
     QString programName;
     QString programVersion;
-    int blockSize;
-    int imageSizePx;
-    int imageSizeQ;
     // Capacity constants and the counters of the selection: capacityBlocksPx,
     // capacityBlocksQ, commonDriveBlocks, commonBassBlocks, usedBlocks,
     // selectedCount, selectedDriveCount, selectedBassCount, capacityBlocks.
     FlashUsage usage;
-    int commonDriveSize;
-    int commonBassSize;
-    int imageLayoutOffsets[8];
-    int imageOffsetInUpdater[ModelCount];
     int effectsListVersion;
     QString progressStyleNormal;
     QString progressStyleOverflow;
@@ -57,7 +51,6 @@ public:
     QTranslator* appTranslator;
     QTranslator* qtTranslator;
     int effectsCount;
-    int drumSamplesCount;
     int drumSamplesBlocks;
     QVector<EffectRecord> effects;
     QVector<DrumSample> drumSamples;

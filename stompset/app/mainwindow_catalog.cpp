@@ -10,7 +10,7 @@ void MainWindow::showError(const QString& text) {
 }
 
 void MainWindow::loadEffectCatalog() {
-    CatalogLoad load = ::loadEffectCatalog(DataFolder(), blockSize);
+    CatalogLoad load = ::loadEffectCatalog(DataFolder());
     if (!load.catalogOpened)
         showError(tr("Cannot open file: effects_settings.csv"));
     for (const QString& name : load.unopenedFiles)
@@ -42,13 +42,12 @@ void MainWindow::reportSkippedLines(const QVector<SkippedLine>& skipped) {
 }
 
 void MainWindow::loadDrumSamples() {
-    DrumSamplesLoad load = ::loadDrumSamples(DataFolder(), blockSize);
+    DrumSamplesLoad load = ::loadDrumSamples(DataFolder());
     for (const QString& name : load.unopenedFiles)
         showError(tr("Cannot open file: %1").arg(name));
     for (const QString& name : load.tooLargeFiles)
         showError(tr("File is too large: %1").arg(name));
     drumSamples = std::move(load.samples);
-    drumSamplesCount = drumSamples.size();
     drumSamplesBlocks = load.totalBlocks;
 }
 

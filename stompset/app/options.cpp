@@ -9,15 +9,15 @@
 
 namespace {
 
-// In the order of the column keys.
-std::array<QCheckBox*, 5> columnBoxes(const Ui::Options* ui) {
-    return {ui->checkBox_PX_10, ui->checkBox_PX_20, ui->checkBox_PX_30, ui->checkBox_Q1P,
-            ui->checkBox_Q2P};
+// In the order of the availability columns.
+std::array<QCheckBox*, ColumnCount> columnBoxes(const Ui::Options& ui) {
+    return {ui.checkBox_PX_10, ui.checkBox_PX_20, ui.checkBox_PX_30, ui.checkBox_Q1P,
+            ui.checkBox_Q2P};
 }
 
 } // namespace
 
-Options::Options(QWidget* parent) : QDialog(parent), ui(new Ui::Options) {
+Options::Options(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Options>()) {
     ui->setupUi(this);
     setFixedDialogFlags(this);
 
@@ -31,15 +31,13 @@ Options::Options(QWidget* parent) : QDialog(parent), ui(new Ui::Options) {
     settings.endGroup();
 
     settings.beginGroup(AppSettings::groupColumns);
-    const auto boxes = columnBoxes(ui);
-    for (int c = 0; c < 5; ++c)
+    const auto boxes = columnBoxes(*ui);
+    for (int c = 0; c < ColumnCount; ++c)
         boxes[c]->setChecked(settings.value(AppSettings::columnKeys[c], true).toBool());
     settings.endGroup();
 }
 
-Options::~Options() {
-    delete ui;
-}
+Options::~Options() = default;
 
 void Options::on_buttonBox_accepted() {
     QSettings settings(AppSettings::fileName, QSettings::IniFormat);
@@ -50,8 +48,8 @@ void Options::on_buttonBox_accepted() {
     settings.endGroup();
 
     settings.beginGroup(AppSettings::groupColumns);
-    const auto boxes = columnBoxes(ui);
-    for (int c = 0; c < 5; ++c)
+    const auto boxes = columnBoxes(*ui);
+    for (int c = 0; c < ColumnCount; ++c)
         settings.setValue(AppSettings::columnKeys[c], boxes[c]->isChecked());
     settings.endGroup();
     settings.sync();

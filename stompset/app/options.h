@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 
 namespace Ui {
 class Options;
@@ -14,7 +15,7 @@ public:
     explicit Options(QWidget* parent = nullptr);
     ~Options() override;
 
-    Ui::Options* ui;
+    std::unique_ptr<Ui::Options> ui;
 
 signals:
     void optionsChanged();

@@ -49,11 +49,13 @@ std::vector<PlannedFile> planFiles(const QVector<EffectRecord>& effects,
             plan.push_back({folder.drumsFolder(), sample.fileName, sample.fileSize,
                             BuilderMessage::critical(cannotOpenFile, sample.fileName)});
     if (usage.selectedDriveCount > 0)
-        plan.push_back({folder.effectsFolder(), QStringLiteral("CMN_DRV.TDL"), commonDriveSize,
+        plan.push_back({folder.effectsFolder(), QStringLiteral("CMN_DRV.TDL"),
+                        qint64(flashfs::CommonDriveSize),
                         BuilderMessage::critical(
                             QT_TRANSLATE_NOOP("MainWindow", "Cannot open file: CMN_DRV.TDL"))});
     if (usage.selectedBassCount > 0)
-        plan.push_back({folder.bassFolder(), QStringLiteral("CMN_BASS.TDL"), commonBassSize,
+        plan.push_back({folder.bassFolder(), QStringLiteral("CMN_BASS.TDL"),
+                        qint64(flashfs::CommonBassSize),
                         BuilderMessage::critical(
                             QT_TRANSLATE_NOOP("MainWindow", "Cannot open file: CMN_BASS.TDL"))});
     // A module file that several records name, or that is a common library, is

@@ -9,10 +9,6 @@
 #include <QVector>
 #include <optional>
 
-// The common libraries are counted and written with their known sizes.
-constexpr qint64 commonDriveSize = 22933;
-constexpr qint64 commonBassSize = 14571;
-
 // The target of one write: model, drum choice and the data folder read from.
 struct BuildOptions {
     ModelIndex model = ModelPx10; // a valid model index
@@ -29,7 +25,8 @@ struct ComposedImage {
 // (Q models, when chosen), the common libraries the selection needs, the
 // modules in catalogue order and the effect list, from block 3 with the list in
 // blocks 1 and 2. Checks and messages in the window's order: an empty
-// selection, a selection past the capacity, past the directory's 256 entries
-// or the list's 314 records, then any file that cannot be read as recorded.
+// selection, a selection past the capacity, past the entries of a directory
+// slot or the records of the effect list, then any file that cannot be read
+// as recorded.
 ComposedImage composeImage(const QVector<EffectRecord>& effects,
                            const QVector<DrumSample>& drumSamples, const BuildOptions& options);

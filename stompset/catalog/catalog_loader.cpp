@@ -23,8 +23,8 @@ enum Field {
     FieldCount = 14
 };
 
-void sizeModule(const QString& folder, const QString& name, int blockSize, qint64& size,
-                int& blocks, bool& missing, CatalogLoad& load) {
+void sizeModule(const QString& folder, const QString& name, qint64& size, int& blocks,
+                bool& missing, CatalogLoad& load) {
     const ModuleFileProbe probe = probeModuleFile(folder, name);
     if (!probe.opened)
         load.unopenedFiles << name;
@@ -33,7 +33,7 @@ void sizeModule(const QString& folder, const QString& name, int blockSize, qint6
     // Neither can be written, so neither may count on the gauge.
     missing = !probe.opened || probe.tooLarge;
     size = probe.size;
-    blocks = int(blocksForFileSize(size, blockSize)); // the probe bounds the size
+    blocks = int(blocksForFileSize(size)); // the probe bounds the size
 }
 
 // Empty when the effect list can carry every module the record may put there.
@@ -95,7 +95,7 @@ const char* parseCatalogLine(const QByteArray& line, EffectRecord& record) {
     return nullptr;
 }
 
-CatalogLoad loadEffectCatalog(const DataFolder& folder, int blockSize) {
+CatalogLoad loadEffectCatalog(const DataFolder& folder) {
     CatalogLoad load;
     QFile file(folder.catalogFile());
     if (!file.open(QIODevice::ReadOnly))
@@ -131,10 +131,10 @@ CatalogLoad loadEffectCatalog(const DataFolder& folder, int blockSize) {
                  unlistable});
             continue;
         }
-        sizeModule(folder.effectsFolder(), record.fileName, blockSize, record.fileSize,
-                   record.blocks, record.fileMissing, load);
+        sizeModule(folder.effectsFolder(), record.fileName, record.fileSize, record.blocks,
+                   record.fileMissing, load);
         if (isBassType(record.type))
-            sizeModule(folder.bassFolder(), record.bassFileName, blockSize, record.bassFileSize,
+            sizeModule(folder.bassFolder(), record.bassFileName, record.bassFileSize,
                        record.bassBlocks, record.bassFileMissing, load);
         load.effects << record;
     }

@@ -39,8 +39,7 @@ struct CatalogLoad {
 // Reads the catalogue and sizes every module it names. A record whose module
 // the pedal's effect list cannot name is left out. Works without widgets; the
 // caller reports the problems.
-CatalogLoad loadEffectCatalog(const DataFolder& folder = DataFolder(),
-                              int blockSize = flashBlockSize);
+CatalogLoad loadEffectCatalog(const DataFolder& folder = DataFolder());
 
 // One data line of the catalogue (without its line terminator) as a record.
 // Returns why the line gives no usable record, or nullptr when it does.

@@ -11,7 +11,7 @@ const QStringList& drumSampleNames() {
     return names;
 }
 
-DrumSamplesLoad loadDrumSamples(const DataFolder& folder, int blockSize) {
+DrumSamplesLoad loadDrumSamples(const DataFolder& folder) {
     DrumSamplesLoad load;
     for (const QString& name : drumSampleNames()) {
         const ModuleFileProbe probe = probeModuleFile(folder.drumsFolder(), name);
@@ -22,7 +22,7 @@ DrumSamplesLoad loadDrumSamples(const DataFolder& folder, int blockSize) {
         DrumSample sample;
         sample.fileName = name;
         sample.fileSize = probe.size;
-        sample.blocks = int(blocksForFileSize(sample.fileSize, blockSize)); // bounded by the probe
+        sample.blocks = int(blocksForFileSize(sample.fileSize)); // bounded by the probe
         load.totalBlocks += sample.blocks;
         load.samples << sample;
     }

@@ -25,5 +25,4 @@ struct DrumSamplesLoad {
     QStringList tooLargeFiles; // larger than the whole image
 };
 
-DrumSamplesLoad loadDrumSamples(const DataFolder& folder = DataFolder(),
-                                int blockSize = flashBlockSize);
+DrumSamplesLoad loadDrumSamples(const DataFolder& folder = DataFolder());

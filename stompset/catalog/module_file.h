@@ -5,7 +5,7 @@
 #include <QString>
 
 // Length of the name field of a flash directory entry.
-constexpr int moduleNameFieldBytes = 12;
+constexpr int moduleNameFieldBytes = int(flashfs::NameFieldSize);
 
 // A name from the catalogue may only name a file inside its own folder and must
 // fit the directory's name field; anything else is treated as unopenable.

@@ -44,19 +44,50 @@ constexpr uint16_t FirstModuleBlock = 3;
 constexpr const char* EffectListName = "FLST_SEQ.TDT";
 constexpr size_t EffectListSize = 4108;
 
-size_t imageSize(ImageFamily family);
-uint16_t totalBlocks(ImageFamily family);
-uint16_t lastDataBlock(ImageFamily family);
+// The common libraries, counted once for all the effects that need them and
+// written with these sizes.
+constexpr const char* CommonDriveName = "CMN_DRV.TDL";
+constexpr size_t CommonDriveSize = 22933;
+constexpr const char* CommonBassName = "CMN_BASS.TDL";
+constexpr size_t CommonBassSize = 14571;
+
+constexpr uint16_t totalBlocks(ImageFamily family) {
+    return family == ImageFamily::Px ? 711 : 789;
+}
+constexpr size_t imageSize(ImageFamily family) {
+    return size_t(totalBlocks(family)) * BlockSize;
+}
+constexpr size_t largestImageSize() {
+    return imageSize(ImageFamily::Px) > imageSize(ImageFamily::Q) ? imageSize(ImageFamily::Px)
+                                                                  : imageSize(ImageFamily::Q);
+}
 const char* familyName(ImageFamily family);
 // The family whose image has exactly this many bytes; false for any other size.
 bool familyForImageSize(size_t size, ImageFamily& family);
 
-size_t slotOffset(size_t slot);
-size_t entryOffset(size_t slot, size_t position);
+constexpr size_t slotOffset(size_t slot) {
+    return FirstSlotOffset + slot * SlotSize;
+}
+constexpr size_t entryOffset(size_t slot, size_t position) {
+    return slotOffset(slot) + position * EntrySize;
+}
 
-size_t blocksForSize(size_t size);
-size_t blockOffset(uint16_t block);
-uint16_t blockNumberAt(size_t offset);
+constexpr size_t blocksForSize(size_t size) {
+    return (size + BlockPayloadSize - 1) / BlockPayloadSize;
+}
+constexpr size_t blockOffset(uint16_t block) {
+    return DataAreaBase + size_t(block) * BlockSize;
+}
+constexpr uint16_t blockNumberAt(size_t offset) {
+    return static_cast<uint16_t>((offset - DataAreaBase) / BlockSize);
+}
+constexpr uint16_t lastDataBlock(ImageFamily family) {
+    return blockNumberAt(imageSize(family) - BlockSize);
+}
+// Blocks a fresh image leaves for modules, after the effect list.
+constexpr uint16_t moduleCapacityBlocks(ImageFamily family) {
+    return static_cast<uint16_t>(lastDataBlock(family) - FirstModuleBlock + 1);
+}
 
 // Outcome of an operation that can meet a damaged image or input the format
 // cannot hold; `error` names the file and the block concerned. A failed

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effect_record.h"
+#include "flash_format.h"
 
 #include <QHash>
 #include <QString>
@@ -10,10 +11,15 @@
 // capacity constants they are measured by. Common modules count once for all
 // the effects that need them, and so does a module file that several records name.
 struct FlashUsage {
-    int capacityBlocksPx = 698;
-    int capacityBlocksQ = 776;
-    int commonDriveBlocks = 6;
-    int commonBassBlocks = 4;
+    static constexpr int capacityBlocksPx = 698;
+    static constexpr int capacityBlocksQ = 776;
+    static constexpr int commonDriveBlocks = 6;
+    static constexpr int commonBassBlocks = 4;
+    // The gauge promises exactly the room the image writer gives.
+    static_assert(capacityBlocksPx == flashfs::moduleCapacityBlocks(flashfs::ImageFamily::Px));
+    static_assert(capacityBlocksQ == flashfs::moduleCapacityBlocks(flashfs::ImageFamily::Q));
+    static_assert(commonDriveBlocks == flashfs::blocksForSize(flashfs::CommonDriveSize));
+    static_assert(commonBassBlocks == flashfs::blocksForSize(flashfs::CommonBassSize));
 
     // 64-bit: a sum over any catalogue never wraps.
     qint64 usedBlocks = 0;

@@ -1,6 +1,7 @@
 #include "demo_catalog.h"
 
 #include "demo_random.h"
+#include "flash_format.h"
 
 #include <QStringList>
 
@@ -158,13 +159,14 @@ bool isBass(int type) {
     return type == 0x05 || type == 0x14 || type == 0x16;
 }
 
-// Mostly 3 to 8 blocks of 4090 bytes, now and then a small or a large module.
+// Mostly 3 to 8 blocks, now and then a small or a large module.
 int moduleSize(DemoRandom& random) {
     const int roll = random.between(0, 19);
     const int blocks = roll == 0   ? random.between(1, 2)
                        : roll == 1 ? random.between(9, 12)
                                    : random.between(3, 8);
-    return (blocks - 1) * 4090 + random.between(1, 4090);
+    constexpr int payload = int(flashfs::BlockPayloadSize);
+    return (blocks - 1) * payload + random.between(1, payload);
 }
 
 void assignMarks(DemoEffect& effect, DemoRandom& random) {

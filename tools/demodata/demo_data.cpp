@@ -4,6 +4,7 @@
 #include "demo_drums.h"
 #include "demo_random.h"
 #include "drum_samples.h"
+#include "flash_format.h"
 #include "model_index.h"
 #include "replace_file.h"
 
@@ -113,9 +114,13 @@ bool writeDemoData(const DemoDataOptions& options, QString* error) {
             return false;
     }
     if (!writeFile(effectsFolder + QStringLiteral("/CMN_DRV.TDL"),
-                   moduleBytes(QStringLiteral("CMN_DRV.TDL"), 22933, commonCategory), error) ||
+                   moduleBytes(QStringLiteral("CMN_DRV.TDL"), int(flashfs::CommonDriveSize),
+                               commonCategory),
+                   error) ||
         !writeFile(bassFolder + QStringLiteral("/CMN_BASS.TDL"),
-                   moduleBytes(QStringLiteral("CMN_BASS.TDL"), 14571, commonCategory), error))
+                   moduleBytes(QStringLiteral("CMN_BASS.TDL"), int(flashfs::CommonBassSize),
+                               commonCategory),
+                   error))
         return false;
 
     for (const QString& name : drumSampleNames())

@@ -1,5 +1,6 @@
 #include "image_locator.h"
 
+#include "build_config.h"
 #include "image_encoder.h"
 #include "resource_table.h"
 
@@ -10,21 +11,41 @@ using namespace flashfs;
 
 namespace {
 
-struct FamilyResource {
-    ImageFamily family;
-    uint32_t id;
-};
-const FamilyResource FamilyResources[] = {{ImageFamily::Px, 137}, {ImageFamily::Q, 136}};
+ImageFamily imageFamily(const BuildConfig& config) {
+    return config.family == BuildFamily::Px ? ImageFamily::Px : ImageFamily::Q;
+}
 
-struct FamilyOffset {
+// Where the builds carry the image: its resource and its fixed offset, each
+// once per family and offset, in build order.
+struct FamilyPlace {
     ImageFamily family;
-    size_t offset;
+    uint32_t value;
 };
-const FamilyOffset FamilyOffsets[] = {
-    {ImageFamily::Px, 0x13F228}, // PX-30, PX-20
-    {ImageFamily::Px, 0x13D228}, // PX-10
-    {ImageFamily::Q, 0xBF7F0},
-};
+
+std::vector<FamilyPlace> buildPlaces(uint32_t (*place)(const BuildConfig&)) {
+    std::vector<FamilyPlace> places;
+    for (int b = 0; b < UPDATER_BUILD_COUNT; ++b) {
+        const BuildConfig& config = GetBuildConfig(static_cast<UpdaterBuild>(b));
+        const FamilyPlace p{imageFamily(config), place(config)};
+        if (std::none_of(places.begin(), places.end(), [&](const FamilyPlace& known) {
+                return known.family == p.family && known.value == p.value;
+            }))
+            places.push_back(p);
+    }
+    return places;
+}
+
+const std::vector<FamilyPlace>& familyResources() {
+    static const std::vector<FamilyPlace> resources =
+        buildPlaces([](const BuildConfig& c) { return uint32_t(c.nFileSystemId); });
+    return resources;
+}
+
+const std::vector<FamilyPlace>& familyOffsets() {
+    static const std::vector<FamilyPlace> offsets =
+        buildPlaces([](const BuildConfig& c) { return c.nFileSystemOffset; });
+    return offsets;
+}
 
 std::string hex(size_t value) {
     char text[24];
@@ -47,23 +68,22 @@ bool locateImage(const Bytes& file, LocatedImage& located, std::string& error) {
     }
     std::vector<CResourceEntry> resources;
     if (ReadResourceTable(file.data(), file.size(), resources)) {
-        for (const FamilyResource& r : FamilyResources) {
-            const CResourceEntry* entry = FindResource(resources, "BIN", r.id);
+        for (const FamilyPlace& r : familyResources()) {
+            const CResourceEntry* entry = FindResource(resources, "BIN", r.value);
             if (entry && entry->nSize == imageSize(r.family)) {
                 slice(file, entry->nOffset, r.family, located);
                 located.origin = std::string(familyName(r.family)) + " image in resource BIN " +
-                                 std::to_string(r.id) + " at offset " + hex(entry->nOffset);
+                                 std::to_string(r.value) + " at offset " + hex(entry->nOffset);
                 return true;
             }
         }
     }
-    for (const FamilyOffset& f : FamilyOffsets) {
+    for (const FamilyPlace& f : familyOffsets()) {
         const Bytes header = encodeImageHeader(f.family);
-        if (f.offset + imageSize(f.family) <= file.size() &&
-            std::equal(header.begin(), header.end(), file.begin() + f.offset)) {
-            slice(file, f.offset, f.family, located);
-            located.origin =
-                std::string(familyName(f.family)) + " image at offset " + hex(f.offset);
+        if (f.value + imageSize(f.family) <= file.size() &&
+            std::equal(header.begin(), header.end(), file.begin() + f.value)) {
+            slice(file, f.value, f.family, located);
+            located.origin = std::string(familyName(f.family)) + " image at offset " + hex(f.value);
             return true;
         }
     }

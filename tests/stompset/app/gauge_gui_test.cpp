@@ -9,7 +9,7 @@ class GaugeGuiTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void commonDriveModuleCountsOnce();
+    void selectingADriveBringsTheCommonModule();
     void bassVariantsAndTargetChange();
     void percentAndColourAroundTheCapacity();
     void drumSamplesLowerTheQCapacity();
@@ -20,10 +20,11 @@ private slots:
     void filesLargerThanTheImageAreNamedAndCountNothing();
 };
 
-void GaugeGuiTest::commonDriveModuleCountsOnce() {
+// The counting rules are the selection library's; here one selection and one
+// unselection show that the window applies them and shows the result.
+void GaugeGuiTest::selectingADriveBringsTheCommonModule() {
     CatalogWriter data;
     const int drive = data.addEffectOfBlocks(3, 0x03);
-    const int amp = data.addEffectOfBlocks(2, 0x04);
     data.addEffectOfBlocks(1);
     QVERIFY(data.writeCatalog());
     WindowHarness h(data);
@@ -33,7 +34,7 @@ void GaugeGuiTest::commonDriveModuleCountsOnce() {
         int key;
         bool checked;
         int used;
-    } steps[] = {{drive, true, 9}, {amp, true, 11}, {drive, false, 8}, {amp, false, 0}};
+    } steps[] = {{drive, true, 9}, {drive, false, 0}};
     for (const auto& step : steps) {
         h.setChecked(step.key, step.checked);
         QCOMPARE(w.usage.usedBlocks, step.used);
@@ -59,26 +60,26 @@ void GaugeGuiTest::bassVariantsAndTargetChange() {
     h.setChecked(key, true);
     QCOMPARE(w.usage.usedBlocks, 9);
     QCOMPARE(w.usage.selectedBassCount, 1);
+    QCOMPARE(h.percent(), QStringLiteral("1%"));
     h.pickModel(ModelPx10);
     QCOMPARE(w.usage.usedBlocks, 3);
     QCOMPARE(h.ui().lbl_nuberSelectedEffects->text(), QStringLiteral("1"));
-    h.pickModel(ModelPx20);
-    QCOMPARE(w.usage.usedBlocks, 9);
-    QCOMPARE(h.percent(), QStringLiteral("1%"));
     // Unselecting after the recount takes back exactly what the target counts.
     h.setChecked(key, false);
     QCOMPARE(w.usage.usedBlocks, 0);
 
     QSettings options(QStringLiteral("options.cfg"), QSettings::IniFormat);
-    QCOMPARE(options.value(QStringLiteral("options/lastUsedStompBoxIndex")).toInt(), 1);
+    QCOMPARE(options.value(QStringLiteral("options/lastUsedStompBoxIndex")).toString(),
+             QStringLiteral("0"));
 }
 
+// The readings around the capacity are the selection library's table; here the
+// bar shows one of each kind, and turns blue again.
 void GaugeGuiTest::percentAndColourAroundTheCapacity() {
     CatalogWriter data;
     const int big = data.addEffectOfBlocks(697);
-    const int one = data.addEffectOfBlocks(1);
+    data.addEffectOfBlocks(1);
     const int two = data.addEffectOfBlocks(2);
-    const int rest = data.addEffectOfBlocks(348);
     QVERIFY(data.writeCatalog());
     WindowHarness h(data);
     QProgressBar* bar = h.ui().progressBar_FlashFilling;
@@ -88,20 +89,10 @@ void GaugeGuiTest::percentAndColourAroundTheCapacity() {
     QCOMPARE(h.percent(), QStringLiteral("99%"));
     QCOMPARE(bar->value(), 697);
     QVERIFY(!h.barIsRed());
-    h.setChecked(one, true);
-    QCOMPARE(h.percent(), QStringLiteral("100%"));
-    QCOMPARE(bar->value(), 698);
-    QVERIFY(!h.barIsRed());
-    h.setChecked(one, false);
     h.setChecked(two, true);
     QCOMPARE(h.percent(), QStringLiteral("101%"));
     QVERIFY(h.barIsRed());
     QVERIFY(h.barIsFull());
-    h.setChecked(rest, true);
-    QCOMPARE(h.window().usage.usedBlocks, 1047);
-    QCOMPARE(h.percent(), QStringLiteral("150%"));
-    QVERIFY(h.barIsRed());
-    h.setChecked(rest, false);
     h.setChecked(two, false);
     QCOMPARE(h.percent(), QStringLiteral("99%"));
     QVERIFY(!h.barIsRed());
@@ -133,8 +124,6 @@ void GaugeGuiTest::drumSamplesLowerTheQCapacity() {
     QVERIFY(!h.ui().checkBox_writeDrumSamples->isEnabled());
     QVERIFY(h.ui().checkBox_writeDrumSamples->isChecked());
     QCOMPARE(w.usage.capacityBlocks, 698);
-    h.pickModel(ModelQ1P);
-    QCOMPARE(w.usage.capacityBlocks, 680);
 
     QSettings options(QStringLiteral("options.cfg"), QSettings::IniFormat);
     QCOMPARE(options.value(QStringLiteral("options/writeDrumSamples")).toBool(), true);

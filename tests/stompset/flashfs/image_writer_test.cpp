@@ -67,7 +67,9 @@ TEST(ImageWriter, OneModuleOnPxGivesTheFreshLayout) {
 TEST(ImageWriter, LastFileMayEndExactlyAtTheLastDataBlock) {
     for (ImageFamily family : {ImageFamily::Px, ImageFamily::Q}) {
         SCOPED_TRACE(familyName(family));
-        const size_t free = lastDataBlock(family) - FirstModuleBlock + 1; // 698 or 776
+        // The room the gauge promises is exactly the room the writer gives.
+        const size_t free = moduleCapacityBlocks(family);
+        EXPECT_EQ(free, family == ImageFamily::Px ? 698u : 776u);
         std::vector<ImageFile> files = {{"A.TDL", patternBytes(4090 * (free - 1), 1)},
                                         {"B.TDL", patternBytes(4090, 2)}};
         const Result<Bytes> full = writeFreshImage(family, files, emptyList());

@@ -117,7 +117,8 @@ TEST(FlashUsage, CapacityRule) {
         int capacity;
     } cases[] = {{ModelPx10, true, 100, 698}, {ModelPx20, false, 100, 698},
                  {ModelQ1, true, 100, 676},   {ModelQ2P, false, 100, 776},
-                 {ModelQ1P, true, 0, 776},    {ModelQ2, true, 900, -124}};
+                 {ModelQ1P, true, 0, 776},    {ModelQ1P, true, 96, 680},
+                 {ModelQ2, true, 900, -124}};
     for (const auto& c : cases) {
         usage.applyCapacityRule(c.model, c.drums, c.drumBlocks);
         EXPECT_EQ(usage.capacityBlocks, c.capacity) << c.model << c.drums;

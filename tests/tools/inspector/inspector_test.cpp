@@ -93,6 +93,9 @@ TEST_F(Inspector, ListsTheImageOfAnUpdaterFoundByResourceOrOffset) {
         {"PX-30 build without a table",
          fakeProgram(sampleImage(ImageFamily::Px), 0x13F228, 137, false),
          "PX image at offset 0x13F228"},
+        {"PX-10 build without a table",
+         fakeProgram(sampleImage(ImageFamily::Px), 0x13D228, 137, false),
+         "PX image at offset 0x13D228"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -14,6 +14,6 @@ flashfs::ImageFamily imageFamilyFor(ModelIndex model);
 std::vector<flashfs::EffectListItem> effectListItems(const QVector<EffectRecord>& catalogue,
                                                      ModelIndex model);
 
-// "FLST_SEQ.TDT" for the selection; refused past 314 records.
+// "FLST_SEQ.TDT" for the selection; refused past the records the list holds.
 flashfs::Result<flashfs::Bytes> buildEffectList(const QVector<EffectRecord>& catalogue,
                                                 ModelIndex model);
