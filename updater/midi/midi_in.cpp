@@ -35,11 +35,7 @@ bool CMidiIn::Open() {
         return true;
     if (!EnsureMidi())
         return false;
-    if (m_deviceNames.empty())
-        DeviceCount();
-    if (m_nDevice < 0 || m_nDevice >= static_cast<int>(m_deviceNames.size()))
-        return false;
-    const int nPort = PortIndexOf(*m_pMidi, m_deviceNames[m_nDevice]);
+    const int nPort = m_ports.PortOf(*m_pMidi, m_nDevice);
     if (nPort < 0)
         return false;
     {
@@ -97,12 +93,9 @@ void CMidiIn::PopFront() {
 }
 
 int CMidiIn::DeviceCount() {
-    m_deviceNames = EnsureMidi() ? DeviceNamesOf(*m_pMidi) : std::vector<std::string>();
-    return static_cast<int>(m_deviceNames.size());
+    return m_ports.Refresh(EnsureMidi() ? m_pMidi.get() : nullptr);
 }
 
 std::string CMidiIn::DeviceName(int nIndex) const {
-    if (nIndex < 0 || nIndex >= static_cast<int>(m_deviceNames.size()))
-        return std::string();
-    return m_deviceNames[nIndex];
+    return m_ports.Name(nIndex);
 }
