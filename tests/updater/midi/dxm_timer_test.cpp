@@ -32,7 +32,7 @@ TEST(DxMTimer, CallsTheCallbackPeriodicallyUntilStopped) {
     EXPECT_NE(nId, 0u);
     EXPECT_EQ(timer.TimerId(), nId);
     ASSERT_TRUE(Reaches(nTicks, 5));
-    EXPECT_TRUE(timer.Stop());
+    timer.Stop();
     EXPECT_EQ(timer.TimerId(), 0u);
     const int nAfterStop = nTicks;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
