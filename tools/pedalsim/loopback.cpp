@@ -18,17 +18,14 @@ bool CLoopbackMidiIn::CloseIfOpen() {
 }
 
 const std::vector<uint8_t>* CLoopbackMidiIn::Front() {
-    std::lock_guard<std::mutex> lock(m_mutex);
     return m_queue.Front();
 }
 
 void CLoopbackMidiIn::PopFront() {
-    std::lock_guard<std::mutex> lock(m_mutex);
     m_queue.PopFront();
 }
 
 void CLoopbackMidiIn::Push(std::vector<uint8_t> message) {
-    std::lock_guard<std::mutex> lock(m_mutex);
     if (m_bOpen)
         m_queue.Push(std::move(message));
 }

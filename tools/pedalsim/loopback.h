@@ -29,7 +29,6 @@ public:
     void Push(std::vector<uint8_t> message);
 
 private:
-    std::mutex m_mutex;
     CSysExQueue m_queue;
     std::atomic<int> m_nDevice{-1};
     std::atomic<bool> m_bOpen{false};

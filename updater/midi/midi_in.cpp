@@ -39,7 +39,7 @@ bool CMidiIn::Open() {
     if (nPort < 0)
         return false;
     {
-        std::lock_guard<std::mutex> lock(m_queueMutex);
+        std::lock_guard<std::mutex> lock(m_inputMutex);
         m_assembler.Reset();
     }
     m_pMidi->ignoreTypes(false, true, true);
@@ -71,24 +71,22 @@ bool CMidiIn::CloseIfOpen() {
 void CMidiIn::OnMessage(double, std::vector<unsigned char>* pMessage, void* pUser) {
     auto* pThis = static_cast<CMidiIn*>(pUser);
     std::vector<uint8_t> message;
-    std::lock_guard<std::mutex> lock(pThis->m_queueMutex);
+    std::lock_guard<std::mutex> lock(pThis->m_inputMutex);
     if (pThis->m_assembler.Add(pMessage->data(), pMessage->size(), message) &&
         pThis->m_queue.Push(std::move(message)) && pThis->m_onMessage)
         pThis->m_onMessage();
 }
 
 void CMidiIn::SetOnMessage(std::function<void()> onMessage) {
-    std::lock_guard<std::mutex> lock(m_queueMutex);
+    std::lock_guard<std::mutex> lock(m_inputMutex);
     m_onMessage = std::move(onMessage);
 }
 
 const std::vector<uint8_t>* CMidiIn::Front() {
-    std::lock_guard<std::mutex> lock(m_queueMutex);
     return m_queue.Front();
 }
 
 void CMidiIn::PopFront() {
-    std::lock_guard<std::mutex> lock(m_queueMutex);
     m_queue.PopFront();
 }
 

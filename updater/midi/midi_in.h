@@ -50,9 +50,9 @@ private:
     bool m_bOpen = false;
     CPortList m_ports;
 
-    // Guards the assembler, the queue and the hook: RtMidi's thread fills
-    // them, the poll thread drains the queue, an open resets the assembler.
-    std::mutex m_queueMutex;
+    // Guards the assembler and the hook: RtMidi's thread uses them, an open
+    // resets the assembler. The queue guards itself; the poll thread drains it.
+    std::mutex m_inputMutex;
     CSysExAssembler m_assembler;
     CSysExQueue m_queue;
     std::function<void()> m_onMessage;
