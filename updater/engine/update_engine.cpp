@@ -96,11 +96,7 @@ void CUpdateEngine::PollReplies() {
     m_protocol.PollReplies();
 }
 
-void CUpdateEngine::UpdateThreadProc() {
-    RunUpdate();
-}
-
-int CUpdateEngine::RunUpdate() {
+int CUpdateEngine::UpdateThreadProc() {
     m_view.SetStepText(Format("0/%d", m_build.nSteps));
 
     if (m_protocol.SendIdentityRequest() != 0) {

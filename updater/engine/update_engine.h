@@ -41,9 +41,9 @@ public:
 private:
     static constexpr int NO_TEST_LOG = -1;
 
-    void UpdateThreadProc();
-    // 0 after "Version update completed.", -1 otherwise.
-    int RunUpdate();
+    // The worker's exit code, which nothing reads: 0 after "Version update
+    // completed.", -1 otherwise.
+    int UpdateThreadProc();
     int RunSteps();
     int EraseRegion(uint32_t nAddress, uint32_t nSize);
     int WriteImage(uint32_t nAddress, uint32_t nSize, int nResourceId);
