@@ -26,7 +26,8 @@ QT_QPA_PLATFORM=offscreen ctest -L tsan --output-on-failure -j "$(nproc)" --time
 # AddressSanitizer + UBSan pass over the tests without widgets or a JACK
 # server. A test target that joins it is added here; each runs as it is, as
 # ctest would run its tests, and any report fails the pass.
-asan_targets=(test_updater_protocol test_updater_engine test_updater_resources test_updater_builds
+asan_targets=(test_updater_ports test_updater_protocol test_updater_engine test_updater_resources
+              test_updater_builds
               test_updater_testlog test_updater_instance_lock test_stompset_catalog
               test_stompset_flashfs test_stompset_effectlist test_stompset_listfile
               test_stompset_selection test_stompset_builder test_stompset_atomic_settings

@@ -7,9 +7,9 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Any packed text unpacks into exactly Unpacked7Size bytes, each group's
-    // data byte keeping its low 7 bits.
-    std::vector<uint8_t> unpacked(Unpacked7Size(size));
+    // Any packed text of p bytes unpacks into p - ceil(p / 8) bytes, each
+    // group's data byte keeping its low 7 bits.
+    std::vector<uint8_t> unpacked(size - (size + 7) / 8);
     FUZZ_REQUIRE(Unpack7(data, size, unpacked.data()) == unpacked.size());
     for (size_t i = 0, out = 0; i < size; ++i)
         if (i % 8 != 0)
@@ -20,7 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_REQUIRE(Pack7(data, size, packed.data()) == packed.size());
     for (uint8_t b : packed)
         FUZZ_REQUIRE(b < 0x80);
-    FUZZ_REQUIRE(Unpacked7Size(packed.size()) == size);
     std::vector<uint8_t> back(size);
     FUZZ_REQUIRE(Unpack7(packed.data(), packed.size(), back.data()) == size);
     FUZZ_REQUIRE(size == 0 || std::memcmp(back.data(), data, size) == 0);

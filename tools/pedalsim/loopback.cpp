@@ -18,20 +18,16 @@ bool CLoopbackMidiIn::CloseIfOpen() {
 }
 
 const std::vector<uint8_t>* CLoopbackMidiIn::Front() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_queue.empty() ? nullptr : &m_queue.front();
+    return m_queue.Front();
 }
 
 void CLoopbackMidiIn::PopFront() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_queue.empty())
-        m_queue.pop_front();
+    m_queue.PopFront();
 }
 
 void CLoopbackMidiIn::Push(std::vector<uint8_t> message) {
-    std::lock_guard<std::mutex> lock(m_mutex);
     if (m_bOpen)
-        m_queue.push_back(std::move(message));
+        m_queue.Push(std::move(message));
 }
 
 bool CLoopbackMidiOut::Open(int nDevice) {

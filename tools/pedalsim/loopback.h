@@ -2,12 +2,12 @@
 
 #include "midi_ports.h"
 #include "pedal_simulator.h"
+#include "sysex_queue.h"
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
-#include <list>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -29,8 +29,7 @@ public:
     void Push(std::vector<uint8_t> message);
 
 private:
-    std::mutex m_mutex;
-    std::list<std::vector<uint8_t>> m_queue;
+    CSysExQueue m_queue;
     std::atomic<int> m_nDevice{-1};
     std::atomic<bool> m_bOpen{false};
 };

@@ -96,77 +96,55 @@ void CUpdateEngine::PollReplies() {
     m_protocol.PollReplies();
 }
 
-void CUpdateEngine::UpdateThreadProc() {
+int CUpdateEngine::UpdateThreadProc() {
     m_view.SetStepText(Format("0/%d", m_build.nSteps));
 
     if (m_protocol.SendIdentityRequest() != 0) {
         // Closing the dialog closed the port under the send: end silently.
         if (m_bAborted)
-            return;
+            return -1;
+        if (m_build.bStopOnIdentitySendFailure)
+            return Fail(IDS_MIDI_OUT_ERROR, TESTLOG_MIDI_OUT_ERROR);
         WriteTestLog(TESTLOG_MIDI_OUT_ERROR);
         ShowError(IDS_MIDI_OUT_ERROR);
-        if (m_build.bStopOnIdentitySendFailure) {
-            EnableControls();
-            return;
-        }
     }
     int nStatus = WaitReply(REPLY_WAIT_MS);
-    if (nStatus == WAIT_TIMED_OUT) {
-        WriteTestLog(TESTLOG_MIDI_OUT_ERROR);
-        ShowError(IDS_TIME_OUT_1);
-        EnableControls();
-        return;
-    }
+    if (nStatus == WAIT_TIMED_OUT)
+        return Fail(IDS_TIME_OUT_1, TESTLOG_MIDI_OUT_ERROR);
     if (nStatus == STATUS_ABORTED)
-        return;
+        return -1;
     if (nStatus == STATUS_OK)
         m_protocol.m_deviceModel = m_protocol.m_replyModel.load();
-    if (nStatus != STATUS_OK || !IsAcceptedModel(m_build, m_protocol.m_deviceModel)) {
-        WriteTestLog(TESTLOG_ILLEGAL_DEVICE);
-        ShowError(IDS_ILLEGAL_DEVICE);
-        EnableControls();
-        return;
-    }
+    if (nStatus != STATUS_OK || !IsAcceptedModel(m_build, m_protocol.m_deviceModel))
+        return Fail(IDS_ILLEGAL_DEVICE, TESTLOG_ILLEGAL_DEVICE);
 
     m_protocol.SendBeginUpdate();
     m_view.SetStatusText(Text(IDS_ERASING));
     nStatus = WaitReply(m_build.nBeginUpdateWaitMs);
-    if (nStatus == WAIT_TIMED_OUT) {
-        ShowError(IDS_TIME_OUT_1);
-        EnableControls();
-        return;
-    }
+    if (nStatus == WAIT_TIMED_OUT)
+        return Fail(IDS_TIME_OUT_1);
     if (nStatus == STATUS_ABORTED)
-        return;
+        return -1;
     m_view.SetStatusText(std::string());
-    if (nStatus == STATUS_NOT_UPDATE_MODE) {
-        WriteTestLog(TESTLOG_UPDATE_MODE);
-        ShowError(IDS_UPDATE_MODE);
-        EnableControls();
-        return;
-    }
-    if (nStatus != STATUS_OK) {
-        ShowError(IDS_TRANSFER_ERROR);
-        EnableControls();
-        return;
-    }
+    if (nStatus == STATUS_NOT_UPDATE_MODE)
+        return Fail(IDS_UPDATE_MODE, TESTLOG_UPDATE_MODE);
+    if (nStatus != STATUS_OK)
+        return Fail(IDS_TRANSFER_ERROR);
 
     m_clock.Sleep(BEFORE_STEPS_SLEEP_MS);
     if (RunSteps() != 0)
-        return;
+        return -1;
 
     m_protocol.SendEndUpdate();
     nStatus = WaitReply(REPLY_WAIT_MS);
-    if (nStatus == WAIT_TIMED_OUT) {
-        ShowError(IDS_TRANSFER_ERROR);
-        EnableControls();
-        return;
-    }
+    if (nStatus == WAIT_TIMED_OUT)
+        return Fail(IDS_TRANSFER_ERROR);
     if (nStatus == STATUS_ABORTED)
-        return;
+        return -1;
     // Whatever status the pedal gives its end of update, the update is done.
     m_view.SetStatusText(Text(IDS_UPDATE_COMPLETED));
     EndSucceeded();
+    return 0;
 }
 
 int CUpdateEngine::RunSteps() {
@@ -223,24 +201,16 @@ int CUpdateEngine::EraseRegion(uint32_t nAddress, uint32_t nSize) {
         m_view.SetProgressPos(1);
         m_view.SetStatusText(Text(IDS_ERASING));
         int nStatus = WaitReply(REPLY_WAIT_MS);
-        if (nStatus == WAIT_TIMED_OUT) {
-            WriteTestLog(TESTLOG_ERASE_TIME_OUT);
-            ShowError(IDS_TIME_OUT_3);
-            EnableControls();
-            return -1;
-        }
+        if (nStatus == WAIT_TIMED_OUT)
+            return Fail(IDS_TIME_OUT_3, TESTLOG_ERASE_TIME_OUT);
         if (nStatus == STATUS_OK) {
             m_view.SetProgressPos(ERASE_PROGRESS_END);
             return 0;
         }
         if (nStatus == STATUS_ABORTED)
             return -1;
-        if (nErrors == ERASE_ERROR_LIMIT) {
-            WriteTestLog(TESTLOG_ERASE_TIME_OUT);
-            ShowError(IDS_TRANSFER_ERROR);
-            EnableControls();
-            return -1;
-        }
+        if (nErrors == ERASE_ERROR_LIMIT)
+            return Fail(IDS_TRANSFER_ERROR, TESTLOG_ERASE_TIME_OUT);
         ++nErrors;
         m_clock.Sleep(RETRY_SLEEP_MS);
     }
@@ -272,26 +242,28 @@ int CUpdateEngine::WriteImage(uint32_t nAddress, uint32_t nSize, int nResourceId
         if (nStatus == STATUS_ABORTED)
             return -1;
         if (nStatus == WAIT_TIMED_OUT) {
-            if (nFailures == m_build.nResendLimit) {
-                WriteTestLog(TESTLOG_WRITE_TIME_OUT);
-                ShowError(IDS_TIME_OUT_2);
-                EnableControls();
-                return -1;
-            }
+            if (nFailures == m_build.nResendLimit)
+                return Fail(IDS_TIME_OUT_2, TESTLOG_WRITE_TIME_OUT);
         } else {
             if (nStatus == STATUS_CRC_ERROR)
                 WriteTestLog(TESTLOG_CRC_ERROR);
             else if (nStatus == STATUS_FLASH_WRITE_ERROR)
                 WriteTestLog(TESTLOG_FLASH_WRITE_ERROR);
-            if (nFailures == m_build.nResendLimit) {
-                ShowError(IDS_TRANSFER_ERROR);
-                EnableControls();
-                return -1;
-            }
+            if (nFailures == m_build.nResendLimit)
+                return Fail(IDS_TRANSFER_ERROR);
         }
         ++nFailures;
         m_clock.Sleep(RETRY_SLEEP_MS);
     }
+}
+
+// The end of a failed update: the message, then the controls back.
+int CUpdateEngine::Fail(int nStringId, int nTestLogIndex) {
+    if (nTestLogIndex != NO_TEST_LOG)
+        WriteTestLog(nTestLogIndex);
+    ShowError(nStringId);
+    EnableControls();
+    return -1;
 }
 
 void CUpdateEngine::EnableControls() {

@@ -39,10 +39,17 @@ public:
     bool IsBusy() const { return m_busy != 0; }
 
 private:
-    void UpdateThreadProc();
+    static constexpr int NO_TEST_LOG = -1;
+
+    // The worker's exit code, which nothing reads: 0 after "Version update
+    // completed.", -1 otherwise.
+    int UpdateThreadProc();
     int RunSteps();
     int EraseRegion(uint32_t nAddress, uint32_t nSize);
     int WriteImage(uint32_t nAddress, uint32_t nSize, int nResourceId);
+    // Writes the test log entry (unless NO_TEST_LOG), shows the error and
+    // gives the controls back; returns -1 for the failed step.
+    int Fail(int nStringId, int nTestLogIndex = NO_TEST_LOG);
     void EnableControls();
     void EndSucceeded();
 

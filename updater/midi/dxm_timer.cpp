@@ -53,10 +53,7 @@ void CDxMTimer::Run(unsigned int nDelayMs, Callback callback, void* pUser) {
         const bool bPeriodic = !m_bKicked;
         m_bKicked = false;
         lock.unlock();
-        if (callback != nullptr)
-            callback(pUser);
-        else
-            OnTimer();
+        callback(pUser);
         lock.lock();
         // A tick that overran its period is not made up for in a burst.
         if (bPeriodic)

@@ -11,14 +11,13 @@ public:
     using Callback = void (*)(void* pUser);
 
     CDxMTimer() = default;
-    virtual ~CDxMTimer();
+    ~CDxMTimer();
     CDxMTimer(const CDxMTimer&) = delete;
     CDxMTimer& operator=(const CDxMTimer&) = delete;
 
     // Stops a running timer, then calls callback(pUser) every nDelayMs
-    // milliseconds, or OnTimer() when no callback is given. Returns the timer
-    // id, never 0.
-    uint32_t Start(unsigned int nDelayMs, Callback callback = nullptr, void* pUser = nullptr);
+    // milliseconds. Returns the timer id, never 0.
+    uint32_t Start(unsigned int nDelayMs, Callback callback, void* pUser);
     // Returns once no tick runs any more; does nothing when no timer runs.
     bool Stop();
     // Runs a tick at once on the timer's thread, without moving the period's
@@ -26,9 +25,6 @@ public:
     // thread, also when no timer runs.
     void Kick();
     uint32_t TimerId() const { return m_nTimerId; }
-
-protected:
-    virtual void OnTimer() {}
 
 private:
     void Run(unsigned int nDelayMs, Callback callback, void* pUser);

@@ -1,7 +1,5 @@
 #include "midi_api.h"
 
-#include "device_names.h"
-
 #include <cstdlib>
 #include <cstring>
 
@@ -20,20 +18,4 @@ RtMidi::Api MidiApiFromEnvironment() {
 #else
     return RtMidi::UNSPECIFIED;
 #endif
-}
-
-std::vector<std::string> DeviceNamesOf(RtMidi& midi) {
-    std::vector<std::string> names;
-    const unsigned int nCount = midi.getPortCount();
-    for (unsigned int i = 0; i < nCount; ++i)
-        names.push_back(SystemDeviceName(midi.getPortName(i)));
-    return NumberDuplicateNames(names);
-}
-
-int PortIndexOf(RtMidi& midi, const std::string& strName) {
-    const std::vector<std::string> names = DeviceNamesOf(midi);
-    for (size_t i = 0; i < names.size(); ++i)
-        if (names[i] == strName)
-            return static_cast<int>(i);
-    return -1;
 }

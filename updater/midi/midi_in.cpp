@@ -35,15 +35,11 @@ bool CMidiIn::Open() {
         return true;
     if (!EnsureMidi())
         return false;
-    if (m_deviceNames.empty())
-        DeviceCount();
-    if (m_nDevice < 0 || m_nDevice >= static_cast<int>(m_deviceNames.size()))
-        return false;
-    const int nPort = PortIndexOf(*m_pMidi, m_deviceNames[m_nDevice]);
+    const int nPort = m_ports.PortOf(*m_pMidi, m_nDevice);
     if (nPort < 0)
         return false;
     {
-        std::lock_guard<std::mutex> lock(m_queueMutex);
+        std::lock_guard<std::mutex> lock(m_inputMutex);
         m_assembler.Reset();
     }
     m_pMidi->ignoreTypes(false, true, true);
@@ -75,34 +71,29 @@ bool CMidiIn::CloseIfOpen() {
 void CMidiIn::OnMessage(double, std::vector<unsigned char>* pMessage, void* pUser) {
     auto* pThis = static_cast<CMidiIn*>(pUser);
     std::vector<uint8_t> message;
-    std::lock_guard<std::mutex> lock(pThis->m_queueMutex);
+    std::lock_guard<std::mutex> lock(pThis->m_inputMutex);
     if (pThis->m_assembler.Add(pMessage->data(), pMessage->size(), message) &&
         pThis->m_queue.Push(std::move(message)) && pThis->m_onMessage)
         pThis->m_onMessage();
 }
 
 void CMidiIn::SetOnMessage(std::function<void()> onMessage) {
-    std::lock_guard<std::mutex> lock(m_queueMutex);
+    std::lock_guard<std::mutex> lock(m_inputMutex);
     m_onMessage = std::move(onMessage);
 }
 
 const std::vector<uint8_t>* CMidiIn::Front() {
-    std::lock_guard<std::mutex> lock(m_queueMutex);
     return m_queue.Front();
 }
 
 void CMidiIn::PopFront() {
-    std::lock_guard<std::mutex> lock(m_queueMutex);
     m_queue.PopFront();
 }
 
 int CMidiIn::DeviceCount() {
-    m_deviceNames = EnsureMidi() ? DeviceNamesOf(*m_pMidi) : std::vector<std::string>();
-    return static_cast<int>(m_deviceNames.size());
+    return m_ports.Refresh(EnsureMidi() ? m_pMidi.get() : nullptr);
 }
 
 std::string CMidiIn::DeviceName(int nIndex) const {
-    if (nIndex < 0 || nIndex >= static_cast<int>(m_deviceNames.size()))
-        return std::string();
-    return m_deviceNames[nIndex];
+    return m_ports.Name(nIndex);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "midi_ports.h"
+#include "port_list.h"
 #include "sysex_assembler.h"
 #include "sysex_queue.h"
 
@@ -47,11 +48,11 @@ private:
     std::unique_ptr<RtMidiIn> m_pMidi;
     int m_nDevice = -1;
     bool m_bOpen = false;
-    std::vector<std::string> m_deviceNames;
+    CPortList m_ports;
 
-    // Guards the assembler, the queue and the hook: RtMidi's thread fills
-    // them, the poll thread drains the queue, an open resets the assembler.
-    std::mutex m_queueMutex;
+    // Guards the assembler and the hook: RtMidi's thread uses them, an open
+    // resets the assembler. The queue guards itself; the poll thread drains it.
+    std::mutex m_inputMutex;
     CSysExAssembler m_assembler;
     CSysExQueue m_queue;
     std::function<void()> m_onMessage;

@@ -32,11 +32,7 @@ bool CMidiOut::Open(int nDevice) {
     m_nDevice = nDevice;
     if (!EnsureMidi())
         return false;
-    if (m_deviceNames.empty())
-        m_deviceNames = DeviceNamesOf(*m_pMidi);
-    if (nDevice < 0 || nDevice >= static_cast<int>(m_deviceNames.size()))
-        return false;
-    const int nPort = PortIndexOf(*m_pMidi, m_deviceNames[nDevice]);
+    const int nPort = m_ports.PortOf(*m_pMidi, nDevice);
     if (nPort < 0)
         return false;
     m_pMidi->openPort(static_cast<unsigned int>(nPort), "out");
@@ -67,12 +63,9 @@ bool CMidiOut::SendLong(const uint8_t* pData, size_t nLength) {
 
 int CMidiOut::DeviceCount() {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_deviceNames = EnsureMidi() ? DeviceNamesOf(*m_pMidi) : std::vector<std::string>();
-    return static_cast<int>(m_deviceNames.size());
+    return m_ports.Refresh(EnsureMidi() ? m_pMidi.get() : nullptr);
 }
 
 std::string CMidiOut::DeviceName(int nIndex) const {
-    if (nIndex < 0 || nIndex >= static_cast<int>(m_deviceNames.size()))
-        return std::string();
-    return m_deviceNames[nIndex];
+    return m_ports.Name(nIndex);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "midi_ports.h"
+#include "port_list.h"
 
 #include <rtmidi/RtMidi.h>
 
@@ -36,7 +37,7 @@ private:
     std::unique_ptr<RtMidiOut> m_pMidi;
     int m_nDevice = -1;
     bool m_bOpen = false;
-    std::vector<std::string> m_deviceNames;
+    CPortList m_ports;
     // Set by OnError during a call into RtMidi made under m_mutex.
     bool m_bFailed = false;
 };

@@ -140,76 +140,76 @@ void CDeviceProtocol::SignalReply(int nStatus) {
 // the wire it would end the message); taking one, a model id for instance,
 // would carry it into the host's own answers.
 void CDeviceProtocol::Dispatch(const std::vector<uint8_t>& message) {
-    if (message.size() < 5 || message[0] != SYSEX_START)
+    if (message.size() <= MSG_CODE_AT || message[0] != SYSEX_START)
         return;
     const size_t nEnd = message.back() == SYSEX_END ? message.size() - 1 : message.size();
     for (size_t i = 1; i < nEnd; ++i)
-        if (message[i] & 0x80)
+        if (message[i] & STATUS_BIT)
             return;
-    if (message[1] == MANUFACTURER_ID)
+    if (message[MSG_ID_AT] == MANUFACTURER_ID)
         DispatchMaker(message);
-    else if (message[1] == UNIVERSAL_NON_REAL_TIME)
+    else if (message[MSG_ID_AT] == UNIVERSAL_NON_REAL_TIME)
         DispatchUniversal(message);
 }
 
 void CDeviceProtocol::DispatchMaker(const std::vector<uint8_t>& message) {
-    if (message[3] != m_deviceModel)
+    if (message[MSG_MODEL_AT] != m_deviceModel)
         return;
-    switch (message[4]) {
+    switch (message[MSG_CODE_AT]) {
     case RPL_STATUS:
-        if (message.size() > 5)
-            SignalReply(message[5]);
+        if (message.size() > MSG_STATUS_AT)
+            SignalReply(message[MSG_STATUS_AT]);
         break;
     case RPL_OK:
         SignalReply(STATUS_OK);
         break;
     // The pedal's own requests.
-    case 0x01:
-    case 0x04:
-    case 0x05:
-        SendAck(0);
+    case DEV_REQUEST_01:
+    case DEV_REQUEST_04:
+    case DEV_REQUEST_05:
+        SendAck(ACK_ACCEPT);
         break;
-    case 0x03:
+    case DEV_NOTICE_03:
         break;
     case RPL_READ_DATA:
         if (m_pReadBack) {
             ReceiveReadData(message);
             break;
         }
-        SendAck(1);
+        SendAck(ACK_REFUSE);
         break;
     default:
-        SendAck(1);
+        SendAck(ACK_REFUSE);
         break;
     }
 }
 
 void CDeviceProtocol::DispatchUniversal(const std::vector<uint8_t>& message) {
-    if (message[3] != GENERAL_INFORMATION)
+    if (message[UNIVERSAL_SUB_ID1_AT] != GENERAL_INFORMATION)
         return;
-    switch (message[4]) {
+    switch (message[UNIVERSAL_SUB_ID2_AT]) {
     case IDENTITY_REQUEST:
         SendIdentityReply();
         break;
     case IDENTITY_REPLY:
-        if (message.size() > 6 && TakeReply()) {
-            m_replyModel = message[6];
+        if (message.size() > IDENTITY_MODEL_AT && TakeReply()) {
+            m_replyModel = message[IDENTITY_MODEL_AT];
             m_replyStatus = STATUS_OK;
             m_replyEvent.Set();
         }
         break;
     default:
-        SendAck(1);
+        SendAck(ACK_REFUSE);
         break;
     }
 }
 
 void CDeviceProtocol::ReceiveReadData(const std::vector<uint8_t>& message) {
-    if (message.size() < 7 || !TakeReply())
+    if (message.size() <= READ_CODE_AT || !TakeReply())
         return;
-    if (message[5] == READ_DATA_MARK) {
+    if (message[MSG_STATUS_AT] == READ_DATA_MARK) {
         m_replyStatus = STATUS_FAILED;
-        if (message[6] == CMD_READ && StoreReadData(message))
+        if (message[READ_CODE_AT] == CMD_READ && StoreReadData(message))
             m_replyStatus = STATUS_OK;
     }
     m_replyEvent.Set();
@@ -218,18 +218,18 @@ void CDeviceProtocol::ReceiveReadData(const std::vector<uint8_t>& message) {
 // False, with the fill count unchanged, for a reply that is cut short, would
 // run past the buffer, or fails its checksum.
 bool CDeviceProtocol::StoreReadData(const std::vector<uint8_t>& message) {
-    if (message.size() < 11)
+    if (message.size() < READ_DATA_AT)
         return false;
-    const uint32_t nData = Join7(&message[9], 2);
+    const uint32_t nData = Join7(&message[READ_LENGTH_AT], LENGTH_GROUPS);
     const size_t nPacked = Packed7Size(nData);
-    if (message.size() < 11 + nPacked + 5)
+    if (message.size() < READ_DATA_AT + nPacked + NUMBER_GROUPS)
         return false;
     const uint32_t nCount = m_nReadBackCount;
     if (nData > READ_BACK_SIZE - nCount)
         return false;
     uint8_t* pTarget = m_pReadBack.get() + nCount;
-    Unpack7(&message[11], nPacked, pTarget);
-    if (UpdateCrc32(pTarget, nData) != Join7(&message[11 + nPacked], 5))
+    Unpack7(&message[READ_DATA_AT], nPacked, pTarget);
+    if (UpdateCrc32(pTarget, nData) != Join7(&message[READ_DATA_AT + nPacked], NUMBER_GROUPS))
         return false;
     m_nReadBackCount = nCount + nData;
     return true;

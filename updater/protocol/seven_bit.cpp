@@ -22,10 +22,6 @@ size_t Packed7Size(size_t nData) {
     return nData + (nData + 6) / 7;
 }
 
-size_t Unpacked7Size(size_t nPacked) {
-    return nPacked - (nPacked + 7) / 8;
-}
-
 size_t Pack7(const uint8_t* pData, size_t nData, uint8_t* pOut) {
     size_t nOut = 0;
     for (size_t nGroup = 0; nGroup < nData; nGroup += 7) {

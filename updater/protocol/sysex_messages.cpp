@@ -16,25 +16,25 @@ std::vector<uint8_t> MakeShort(uint8_t nModel, uint8_t nCode) {
 } // namespace
 
 std::vector<uint8_t> MakeMakerHeader(uint8_t nModel, uint8_t nCode) {
-    return {SYSEX_START, MANUFACTURER_ID, 0x00, nModel, nCode};
+    return {SYSEX_START, MANUFACTURER_ID, HOST_DEVICE_ID, nModel, nCode};
 }
 
 std::vector<uint8_t> MakeIdentityRequest() {
-    return {SYSEX_START,         UNIVERSAL_NON_REAL_TIME, 0x00,
+    return {SYSEX_START,         UNIVERSAL_NON_REAL_TIME, HOST_DEVICE_ID,
             GENERAL_INFORMATION, IDENTITY_REQUEST,        SYSEX_END};
 }
 
 std::vector<uint8_t> MakeIdentityReply(uint8_t nModel) {
     return {SYSEX_START,
             UNIVERSAL_NON_REAL_TIME,
-            0x00,
+            HOST_DEVICE_ID,
             GENERAL_INFORMATION,
             IDENTITY_REPLY,
             MANUFACTURER_ID,
             nModel,
-            0x00,
-            0x00,
-            0x00,
+            IDENTITY_FAMILY_HIGH,
+            IDENTITY_MEMBER,
+            IDENTITY_MEMBER,
             '1',
             '0',
             '0',
@@ -58,12 +58,12 @@ std::vector<uint8_t> MakeWrite(uint8_t nModel, uint32_t nAddress, const uint8_t*
     assert(nLength <= MAX_WRITE_LENGTH);
     std::vector<uint8_t> message = MakeMakerHeader(nModel, CMD_WRITE);
     message.reserve(WRITE_OVERHEAD + Packed7Size(nLength));
-    AppendSplit7(message, nAddress, 5);
-    AppendSplit7(message, static_cast<uint32_t>(nLength), 2);
+    AppendSplit7(message, nAddress, NUMBER_GROUPS);
+    AppendSplit7(message, static_cast<uint32_t>(nLength), LENGTH_GROUPS);
     size_t nAt = message.size();
     message.resize(nAt + Packed7Size(nLength));
     Pack7(pData, nLength, message.data() + nAt);
-    AppendSplit7(message, UpdateCrc32(pData, nLength), 5);
+    AppendSplit7(message, UpdateCrc32(pData, nLength), NUMBER_GROUPS);
     message.push_back(SYSEX_END);
     return message;
 }
@@ -74,17 +74,17 @@ std::vector<uint8_t> MakeEndUpdate(uint8_t nModel) {
 
 std::vector<uint8_t> MakeErase(uint8_t nModel, uint32_t nAddress, uint32_t nSize) {
     std::vector<uint8_t> message = MakeMakerHeader(nModel, CMD_ERASE);
-    AppendSplit7(message, nAddress, 5);
-    AppendSplit7(message, nSize, 5);
+    AppendSplit7(message, nAddress, NUMBER_GROUPS);
+    AppendSplit7(message, nSize, NUMBER_GROUPS);
     message.push_back(SYSEX_END);
     return message;
 }
 
 std::vector<uint8_t> MakeRead(uint8_t nModel, uint32_t nAddress, uint32_t nCount) {
     std::vector<uint8_t> message = MakeMakerHeader(nModel, CMD_READ);
-    message.push_back(0x00);
-    AppendSplit7(message, nAddress, 5);
-    AppendSplit7(message, nCount, 5);
+    message.push_back(READ_RESERVED);
+    AppendSplit7(message, nAddress, NUMBER_GROUPS);
+    AppendSplit7(message, nCount, NUMBER_GROUPS);
     message.push_back(SYSEX_END);
     return message;
 }

@@ -1,5 +1,6 @@
 #include "loopback.h"
 #include "sysex_messages.h"
+#include "sysex_queue.h"
 
 #include <gtest/gtest.h>
 
@@ -84,4 +85,23 @@ TEST_F(LoopbackTest, DeliversRepliesInOrderAfterTheirDelay) {
     m_loopback.Stop();
     EXPECT_EQ(m_received.size(), 2u);
     EXPECT_EQ(m_sim.Received().size(), 3u);
+}
+
+// A flooding pedal: the loopback's input keeps what the bound allows, first
+// come first, and drops the rest, as the MIDI input does.
+TEST_F(LoopbackTest, FloodKeepsTheFirstMessagesInOrder) {
+    m_loopback.MidiIn().SetDevice(LOOPBACK_DEVICE);
+    ASSERT_TRUE(m_loopback.MidiIn().Open());
+    const auto message = [](size_t i) {
+        return Bytes{0xF0, static_cast<uint8_t>(i & 0x7F), static_cast<uint8_t>(i >> 7), 0xF7};
+    };
+    for (size_t i = 0; i < MAX_QUEUED_MESSAGES + 3; ++i)
+        m_loopback.LoopbackIn().Push(message(i));
+    for (size_t i = 0; i < MAX_QUEUED_MESSAGES; ++i) {
+        const Bytes* pFront = m_loopback.MidiIn().Front();
+        ASSERT_NE(pFront, nullptr) << i;
+        EXPECT_EQ(*pFront, message(i));
+        m_loopback.MidiIn().PopFront();
+    }
+    EXPECT_EQ(m_loopback.MidiIn().Front(), nullptr);
 }

@@ -199,27 +199,6 @@ std::vector<uint8_t> CEngineRig::ExpectedFlash(bool bSkipBootRegion) const {
     return flash;
 }
 
-std::vector<std::tuple<HostCommand, uint32_t, uint32_t>>
-CEngineRig::ExpectedSteps(bool bSkipBootRegion) const {
-    std::vector<std::tuple<HostCommand, uint32_t, uint32_t>> expected;
-    for (int i = 0; i < m_build.nSteps; ++i) {
-        const UpdateStep& step = m_build.pSteps[i];
-        if (bSkipBootRegion && step.nAddress == 0)
-            continue;
-        if (step.nKind == STEP_ERASE) {
-            expected.emplace_back(HostCommand::Erase, step.nAddress, step.nSize);
-            continue;
-        }
-        CImageData image;
-        m_images.FindImage("BIN", step.nResourceId, image);
-        uint32_t nTotal = step.nSize ? step.nSize : static_cast<uint32_t>(image.nSize);
-        for (uint32_t nOffset = 0; nOffset < nTotal; nOffset += m_build.nWriteBlock)
-            expected.emplace_back(HostCommand::Write, step.nAddress + nOffset,
-                                  std::min(m_build.nWriteBlock, nTotal - nOffset));
-    }
-    return expected;
-}
-
 std::string Trace(const CEngineRig& rig) {
     static const std::map<HostCommand, char> letters = {{HostCommand::IdentityRequest, 'I'},
                                                         {HostCommand::IdentityReply, 'Y'},

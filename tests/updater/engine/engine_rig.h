@@ -9,7 +9,6 @@
 #include <functional>
 #include <mutex>
 #include <string>
-#include <tuple>
 #include <vector>
 
 // Records what the engine shows; message boxes return at once.
@@ -87,9 +86,6 @@ public:
     std::vector<CHostMessage> Received(HostCommand command) const;
     // The pedal's flash as the build's steps should leave an erased one.
     std::vector<uint8_t> ExpectedFlash(bool bSkipBootRegion = false) const;
-    // Erase and write messages the steps should send, as (command, address, size).
-    std::vector<std::tuple<HostCommand, uint32_t, uint32_t>>
-    ExpectedSteps(bool bSkipBootRegion = false) const;
 
     const BuildConfig& m_build;
     const IImageSource& m_images;

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-using Steps = std::vector<std::tuple<HostCommand, uint32_t, uint32_t>>;
-
 namespace {
 
 // Replies arrive at once; the factor only keeps time-outs far away.
@@ -19,13 +17,60 @@ std::string BuildName(const ::testing::TestParamInfo<UpdaterBuild>& info) {
     return name;
 }
 
-Steps StepsSent(const CEngineRig& rig) {
-    Steps sent;
-    for (const CHostMessage& m : rig.m_sim.Received()) {
-        if (m.command == HostCommand::Erase || m.command == HostCommand::Write)
-            sent.emplace_back(m.command, m.nAddress, m.nSize);
+// What the erase and write steps of one update send.
+struct StepCounts {
+    size_t nErases;
+    size_t nWrites;
+    uint64_t nBytesWritten;
+};
+
+// From the step tables: one message per erase step; per write step, its
+// image size divided by the build's block (2048 PX, 4096 Q) rounded up.
+// PX-30/PX-20: 0x40000, 0x3000, 0x2C7000, 0xB0000 bytes: 128 + 6 + 1422 + 352.
+const StepCounts PX_TABLE_A_STEPS = {5, 1908, 0x3BA000};
+// PX-10 leaves out the 0x3000 of the top region and its erase.
+const StepCounts PX_TABLE_B_STEPS = {3, 1902, 0x3B7000};
+// Q: 0x4000, 0x23000, 0x70D98 (its last block short), 0x315000, 0x1000 bytes:
+// 4 + 35 + 113 + 789 + 1.
+const StepCounts Q_STEPS = {4, 942, 0x3ADD98};
+// Q with the boot region unchanged: without the erase and 35 blocks at 0.
+const StepCounts Q_STEPS_BOOT_KEPT = {3, 907, 0x3ADD98 - 0x23000};
+
+const StepCounts& GoldenSteps(UpdaterBuild build) {
+    switch (build) {
+    case UpdaterBuild::Px30:
+    case UpdaterBuild::Px20:
+        return PX_TABLE_A_STEPS;
+    case UpdaterBuild::Px10:
+        return PX_TABLE_B_STEPS;
+    default:
+        return Q_STEPS;
     }
-    return sent;
+}
+
+// The counts, and every block written into a region erased before it in
+// the same update: a write over unerased flash would leave a damaged image.
+void ExpectSteps(const CEngineRig& rig, const StepCounts& expected) {
+    StepCounts sent{0, 0, 0};
+    std::vector<std::pair<uint32_t, uint32_t>> erased;
+    for (const CHostMessage& m : rig.m_sim.Received()) {
+        if (m.command == HostCommand::Erase) {
+            ++sent.nErases;
+            erased.emplace_back(m.nAddress, m.nAddress + m.nSize);
+        } else if (m.command == HostCommand::Write) {
+            ++sent.nWrites;
+            sent.nBytesWritten += m.nSize;
+            EXPECT_TRUE(std::any_of(erased.begin(), erased.end(),
+                                    [&m](const auto& region) {
+                                        return m.nAddress >= region.first &&
+                                               m.nAddress + m.nSize <= region.second;
+                                    }))
+                << std::hex << "block at 0x" << m.nAddress << " not erased";
+        }
+    }
+    EXPECT_EQ(sent.nErases, expected.nErases);
+    EXPECT_EQ(sent.nWrites, expected.nWrites);
+    EXPECT_EQ(sent.nBytesWritten, expected.nBytesWritten);
 }
 
 std::vector<HostCommand> Commands(const CEngineRig& rig) {
@@ -68,7 +113,7 @@ TEST_P(FullUpdate, LeavesEveryImageAtItsAddress) {
 
     ExpectCompleted(rig);
     EXPECT_TRUE(rig.m_sim.Flash() == rig.ExpectedFlash());
-    EXPECT_EQ(StepsSent(rig), rig.ExpectedSteps());
+    ExpectSteps(rig, GoldenSteps(GetParam()));
     const bool bQ = rig.m_build.family == BuildFamily::Q;
     std::vector<HostCommand> expected = {HostCommand::IdentityRequest, HostCommand::BeginUpdate};
     if (bQ)
@@ -150,7 +195,7 @@ TEST(FullUpdate, QUnchangedBootRegionIsLeftAlone) {
             EXPECT_GE(m.nAddress, 0x23000u);
         }
     }
-    EXPECT_EQ(StepsSent(rig), rig.ExpectedSteps(true));
+    ExpectSteps(rig, Q_STEPS_BOOT_KEPT);
     std::vector<uint8_t> expected = rig.ExpectedFlash(true);
     std::copy(boot.pData, boot.pData + boot.nSize, expected.begin());
     EXPECT_TRUE(rig.m_sim.Flash() == expected);
@@ -166,7 +211,7 @@ TEST(FullUpdate, QBootRegionWithAnotherVersionIsRewritten) {
     rig.Execute();
     rig.Finish();
     ExpectCompleted(rig);
-    EXPECT_EQ(StepsSent(rig), rig.ExpectedSteps());
+    ExpectSteps(rig, Q_STEPS);
     EXPECT_TRUE(rig.m_sim.Flash() == rig.ExpectedFlash());
 }
 

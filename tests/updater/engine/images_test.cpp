@@ -92,15 +92,13 @@ TEST(ReplacedImage, FileSystemOfTheSameSizeChangesOnlyTheData) {
         fresh[i] = static_cast<uint8_t>(i >> 12);
     images.Replace(config.nFileSystemId, fresh);
 
-    CEngineRig original(UpdaterBuild::Px20, 0.1);
-    original.Execute();
-    original.Finish();
     CEngineRig replaced(UpdaterBuild::Px20, 0.1, 0, &images);
     replaced.Execute();
     replaced.Finish();
 
-    EXPECT_EQ(Trace(replaced), Trace(original));
-    EXPECT_EQ(replaced.ExpectedSteps(), original.ExpectedSteps());
+    // The messages of a PX-20 update with its own images: 0x2C7000 bytes of
+    // file system in 1422 blocks of 2048.
+    EXPECT_EQ(Trace(replaced), "I B E*2 W*128 E W*6 E W*1422 E W*352 X");
     EXPECT_EQ(replaced.m_view.m_statuses.back(), "Version update completed.");
     EXPECT_TRUE(replaced.m_sim.Flash() == replaced.ExpectedFlash());
     EXPECT_TRUE(std::equal(fresh.begin(), fresh.end(), replaced.m_sim.Flash().begin() + 0xF0000));

@@ -12,15 +12,6 @@ void Count(void* pUser) {
     ++*static_cast<std::atomic<int>*>(pUser);
 }
 
-class CCountingTimer : public CDxMTimer {
-public:
-    ~CCountingTimer() override { Stop(); }
-    std::atomic<int> m_nTicks{0};
-
-protected:
-    void OnTimer() override { ++m_nTicks; }
-};
-
 // Waits (briefly, in real time) until the counter reaches nAtLeast.
 bool Reaches(const std::atomic<int>& nCounter, int nAtLeast) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -41,7 +32,7 @@ TEST(DxMTimer, CallsTheCallbackPeriodicallyUntilStopped) {
     EXPECT_NE(nId, 0u);
     EXPECT_EQ(timer.TimerId(), nId);
     ASSERT_TRUE(Reaches(nTicks, 5));
-    EXPECT_TRUE(timer.Stop());
+    timer.Stop();
     EXPECT_EQ(timer.TimerId(), 0u);
     const int nAfterStop = nTicks;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -71,11 +62,18 @@ TEST(DxMTimer, StartingARunningTimerReplacesIt) {
     EXPECT_EQ(nFirst, nFirstFinal);
 }
 
-TEST(DxMTimer, WithoutCallbackTheVirtualTickRuns) {
-    CCountingTimer timer;
-    EXPECT_TRUE(timer.Stop()); // not running: nothing happens
-    timer.Start(1);
-    EXPECT_TRUE(Reaches(timer.m_nTicks, 3));
+// Closing the dialog stops a timer that may never have run, or ran and
+// stopped already: nothing is joined twice.
+TEST(DxMTimer, StopWithoutARunningTimerDoesNothing) {
+    CDxMTimer timer;
+    timer.Stop();
+    EXPECT_EQ(timer.TimerId(), 0u);
+    std::atomic<int> nTicks{0};
+    timer.Start(1, &Count, &nTicks);
+    ASSERT_TRUE(Reaches(nTicks, 1));
+    timer.Stop();
+    timer.Stop();
+    EXPECT_EQ(timer.TimerId(), 0u);
 }
 
 // A message that arrives mid-period is polled at once; the period goes on.

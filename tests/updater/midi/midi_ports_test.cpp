@@ -23,23 +23,13 @@ Bytes SysEx(size_t nLength, uint8_t nFill) {
     return message;
 }
 
-int IndexOf(const std::string& strName, int nCount, std::string (*name)(void*, int), void* p) {
+// The device number under which a port's list shows strName, or -1.
+template <class TPort> int IndexOf(TPort& port, const std::string& strName) {
+    const int nCount = port.DeviceCount();
     for (int i = 0; i < nCount; ++i)
-        if (name(p, i) == strName)
+        if (port.DeviceName(i) == strName)
             return i;
     return -1;
-}
-
-int InputIndex(CMidiIn& in, const std::string& strName) {
-    return IndexOf(
-        strName, in.DeviceCount(),
-        [](void* p, int i) { return static_cast<CMidiIn*>(p)->DeviceName(i); }, &in);
-}
-
-int OutputIndex(CMidiOut& out, const std::string& strName) {
-    return IndexOf(
-        strName, out.DeviceCount(),
-        [](void* p, int i) { return static_cast<CMidiOut*>(p)->DeviceName(i); }, &out);
 }
 
 // Two pedals of one name on a private JACK server.
@@ -103,9 +93,9 @@ CJackServer* MidiPorts::s_pServer = nullptr;
 TEST_F(MidiPorts, DevicesOfOneNameAreNumbered) {
     CMidiIn in;
     CMidiOut out;
-    EXPECT_GE(InputIndex(in, "TESK PX Series"), 0);
-    EXPECT_GT(InputIndex(in, "TESK PX Series (2)"), InputIndex(in, "TESK PX Series"));
-    EXPECT_GT(OutputIndex(out, "TESK PX Series (2)"), OutputIndex(out, "TESK PX Series"));
+    EXPECT_GE(IndexOf(in, "TESK PX Series"), 0);
+    EXPECT_GT(IndexOf(in, "TESK PX Series (2)"), IndexOf(in, "TESK PX Series"));
+    EXPECT_GT(IndexOf(out, "TESK PX Series (2)"), IndexOf(out, "TESK PX Series"));
     EXPECT_EQ(in.DeviceName(in.DeviceCount()), "");
     EXPECT_EQ(in.DeviceName(-1), "");
 }
@@ -115,7 +105,7 @@ TEST_F(MidiPorts, InputQueuesWholeSystemExclusiveMessagesOnly) {
     // The poll is woken once per queued message, and only for those.
     std::atomic<int> nQueued{0};
     in.SetOnMessage([&nQueued] { ++nQueued; });
-    in.SetDevice(InputIndex(in, "TESK PX Series (2)"));
+    in.SetDevice(IndexOf(in, "TESK PX Series (2)"));
     ASSERT_TRUE(in.Open());
     EXPECT_TRUE(in.Open());
     const Bytes big = SysEx(4700, 0x55);
@@ -136,7 +126,7 @@ TEST_F(MidiPorts, InputOpenAndCloseKeepTheQueue) {
     EXPECT_FALSE(in.CloseIfOpen());
     in.SetDevice(-1);
     EXPECT_FALSE(in.Open());
-    const int nFirst = InputIndex(in, "TESK PX Series");
+    const int nFirst = IndexOf(in, "TESK PX Series");
     in.SetDevice(nFirst);
     ASSERT_TRUE(in.Open());
     in.SetDevice(nFirst + 1); // ignored while open
@@ -162,7 +152,7 @@ TEST_F(MidiPorts, OutputSendsWholeMessagesFromTwoThreads) {
     EXPECT_FALSE(out.SendLong(message.data(), message.size()));
     EXPECT_FALSE(out.Open(-1));
     EXPECT_FALSE(out.Close());
-    const int nSecond = OutputIndex(out, "TESK PX Series (2)");
+    const int nSecond = IndexOf(out, "TESK PX Series (2)");
     ASSERT_TRUE(out.Open(nSecond));
     EXPECT_TRUE(out.Open(nSecond));
 
@@ -194,8 +184,8 @@ TEST_F(MidiPorts, OutputSendsWholeMessagesFromTwoThreads) {
 TEST_F(MidiPorts, DeviceNumberStaysBoundToTheNameShown) {
     CMidiOut out;
     CMidiIn in;
-    const int nSecondOut = OutputIndex(out, "TESK PX Series (2)");
-    const int nSecondIn = InputIndex(in, "TESK PX Series (2)");
+    const int nSecondOut = IndexOf(out, "TESK PX Series (2)");
+    const int nSecondIn = IndexOf(in, "TESK PX Series (2)");
     m_pPedals.reset(); // both pedals unplugged after the lists were filled
     EXPECT_FALSE(out.Open(nSecondOut));
     in.SetDevice(nSecondIn);
@@ -204,7 +194,7 @@ TEST_F(MidiPorts, DeviceNumberStaysBoundToTheNameShown) {
 
 TEST_F(MidiPorts, QueueIsSafeForOneProducerAndOneConsumer) {
     CMidiIn in;
-    in.SetDevice(InputIndex(in, "TESK PX Series"));
+    in.SetDevice(IndexOf(in, "TESK PX Series"));
     ASSERT_TRUE(in.Open());
     const int nCount = 60;
     std::thread pedal([&] {

@@ -52,7 +52,6 @@ TEST(Pack7, UnpackRestoresEveryLength) {
         Pack7(data.data(), n, packed.data());
         for (uint8_t b : packed)
             ASSERT_LT(b, 0x80);
-        ASSERT_EQ(Unpacked7Size(packed.size()), n);
         Bytes back(n);
         EXPECT_EQ(Unpack7(packed.data(), packed.size(), back.data()), n);
         EXPECT_EQ(back, data) << n;

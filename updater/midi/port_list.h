@@ -1,0 +1,24 @@
+#pragma once
+
+#include <rtmidi/RtMidi.h>
+
+#include <string>
+#include <vector>
+
+// The devices of one direction as the lists show them. A device number refers
+// to the last enumeration and stays bound to the name shown under it: the port
+// opened for it is found again by that name, even when ports came or went
+// since.
+class CPortList {
+public:
+    // Enumerates the ports of pMidi (none when null); returns their number.
+    int Refresh(RtMidi* pMidi);
+    // Name of device nIndex; empty when out of range.
+    std::string Name(int nIndex) const;
+    // Index in midi's port list now of device nDevice, enumerating first when
+    // the list was never filled; -1 when out of range or gone.
+    int PortOf(RtMidi& midi, int nDevice);
+
+private:
+    std::vector<std::string> m_names;
+};
