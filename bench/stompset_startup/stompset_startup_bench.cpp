@@ -2,8 +2,8 @@
 // 225 and 10,000 effects against an empty main window holding an empty table.
 // Each figure is the first window of a fresh process (this program started
 // again with one figure to take), as a user meets it. Prints; judges nothing.
-#include "demo_data.h"
-#include "mainwindow.h"
+#include "app/mainwindow.h"
+#include "demodata/demo_data.h"
 #include "ui_mainwindow.h"
 
 #include <QApplication>

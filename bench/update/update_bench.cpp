@@ -7,17 +7,17 @@
 //   bench_update [--builds PX-30,Q2] [--presets slow,fast] [--no-jack]
 //
 // TESK_PERIODIC_POLL=1 measures the build's periodic poll alone.
-#include "build_config.h"
+#include "builds/build_config.h"
+#include "builds/placeholder_images.h"
 #include "child_process.h"
-#include "dxm_timer.h"
+#include "engine/update_engine.h"
 #include "jack_server.h"
-#include "loopback.h"
-#include "midi_in.h"
-#include "midi_out.h"
-#include "pedal_simulator.h"
-#include "placeholder_images.h"
-#include "poll_pacing.h"
-#include "update_engine.h"
+#include "midi/dxm_timer.h"
+#include "midi/midi_in.h"
+#include "midi/midi_out.h"
+#include "midi/poll_pacing.h"
+#include "pedalsim/loopback.h"
+#include "pedalsim/pedal_simulator.h"
 
 #include <chrono>
 #include <cstdio>

@@ -5,10 +5,10 @@
 //
 // TEMPLATE is a Q2 updater build ("TESK Q2.ex_"), by default the one of this
 // build tree; when there is none a file of random bytes of that layout stands in.
-#include "demo_data.h"
-#include "flash_usage.h"
-#include "updater_writer.h"
-#include "write_effects.h"
+#include "builder/updater_writer.h"
+#include "builder/write_effects.h"
+#include "demodata/demo_data.h"
+#include "selection/flash_usage.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "about.h"
+#include "app/about.h"
 
-#include "contact_addresses.h"
-#include "dialog_flags.h"
-#include "program_identity.h"
+#include "app/contact_addresses.h"
+#include "app/dialog_flags.h"
+#include "app/program_identity.h"
 #include "ui_about.h"
 
 #include <QUrl>

@@ -1,7 +1,7 @@
-#include "app_settings.h"
+#include "app/app_settings.h"
 
-#include "list_file_reader.h"
-#include "model_index.h"
+#include "catalog/model_index.h"
+#include "listfile/list_file_reader.h"
 
 #include <QDir>
 

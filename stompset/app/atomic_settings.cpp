@@ -1,4 +1,4 @@
-#include "atomic_settings.h"
+#include "app/atomic_settings.h"
 
 #include <QFileInfo>
 #include <QTemporaryFile>

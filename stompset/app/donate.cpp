@@ -1,7 +1,7 @@
-#include "donate.h"
+#include "app/donate.h"
 
-#include "contact_addresses.h"
-#include "dialog_flags.h"
+#include "app/contact_addresses.h"
+#include "app/dialog_flags.h"
 #include "ui_donate.h"
 
 #include <QDesktopServices>

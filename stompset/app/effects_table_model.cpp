@@ -1,4 +1,4 @@
-#include "effects_table_model.h"
+#include "app/effects_table_model.h"
 
 #include <QColor>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effect_record.h"
+#include "catalog/effect_record.h"
 
 #include <QAbstractTableModel>
 #include <QRgb>

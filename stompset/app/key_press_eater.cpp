@@ -1,4 +1,4 @@
-#include "key_press_eater.h"
+#include "app/key_press_eater.h"
 
 #include <QKeyEvent>
 

@@ -1,6 +1,6 @@
-#include "app_settings.h"
-#include "data_folder.h"
-#include "mainwindow.h"
+#include "app/app_settings.h"
+#include "app/data_folder.h"
+#include "app/mainwindow.h"
 #include "tesk_version.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
-#include "mainwindow.h"
+#include "app/mainwindow.h"
 
-#include "app_settings.h"
-#include "key_press_eater.h"
-#include "program_identity.h"
-#include "text_size_cache_delegate.h"
+#include "app/app_settings.h"
+#include "app/key_press_eater.h"
+#include "app/program_identity.h"
+#include "app/text_size_cache_delegate.h"
 #include "ui_mainwindow.h"
 
 #include <QApplication>

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "catalog_loader.h"
-#include "drum_samples.h"
-#include "effect_filter.h"
-#include "effect_record.h"
-#include "effects_table_model.h"
-#include "flash_usage.h"
-#include "list_file_reader.h"
-#include "updater_launcher.h"
+#include "app/effects_table_model.h"
+#include "builder/updater_launcher.h"
+#include "catalog/catalog_loader.h"
+#include "catalog/drum_samples.h"
+#include "catalog/effect_record.h"
+#include "listfile/list_file_reader.h"
+#include "selection/effect_filter.h"
+#include "selection/flash_usage.h"
 
 #include <QColor>
 #include <QMainWindow>

@@ -1,6 +1,6 @@
-#include "mainwindow.h"
+#include "app/mainwindow.h"
 
-#include "catalog_loader.h"
+#include "catalog/catalog_loader.h"
 #include "ui_mainwindow.h"
 
 #include <QMessageBox>

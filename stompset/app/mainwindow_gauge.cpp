@@ -1,6 +1,6 @@
-#include "mainwindow.h"
+#include "app/mainwindow.h"
 
-#include "app_settings.h"
+#include "app/app_settings.h"
 #include "ui_mainwindow.h"
 
 #include <QSettings>

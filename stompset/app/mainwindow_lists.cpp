@@ -1,7 +1,7 @@
-#include "mainwindow.h"
+#include "app/mainwindow.h"
 
-#include "app_settings.h"
-#include "atomic_settings.h"
+#include "app/app_settings.h"
+#include "app/atomic_settings.h"
 #include "ui_mainwindow.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "mainwindow.h"
+#include "app/mainwindow.h"
 
-#include "about.h"
-#include "app_settings.h"
-#include "donate.h"
-#include "options.h"
+#include "app/about.h"
+#include "app/app_settings.h"
+#include "app/donate.h"
+#include "app/options.h"
 #include "ui_mainwindow.h"
 
 #include <QSettings>

@@ -1,7 +1,7 @@
-#include "mainwindow.h"
+#include "app/mainwindow.h"
 
+#include "builder/write_effects.h"
 #include "ui_mainwindow.h"
-#include "write_effects.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "options.h"
+#include "app/options.h"
 
-#include "app_settings.h"
-#include "dialog_flags.h"
+#include "app/app_settings.h"
+#include "app/dialog_flags.h"
 #include "ui_options.h"
 
 #include <QSettings>

@@ -1,4 +1,4 @@
-#include "builder_message.h"
+#include "builder/builder_message.h"
 
 #include <QtGlobal>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "effect_list.h"
-#include "effect_record.h"
+#include "catalog/effect_record.h"
+#include "flashfs/effect_list.h"
 
 #include <QString>
 #include <QVector>

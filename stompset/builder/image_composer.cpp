@@ -1,9 +1,9 @@
-#include "image_composer.h"
+#include "builder/image_composer.h"
 
-#include "effect_list_selection.h"
-#include "flash_usage.h"
-#include "image_writer.h"
-#include "module_reader.h"
+#include "builder/effect_list_selection.h"
+#include "builder/module_reader.h"
+#include "flashfs/image_writer.h"
+#include "selection/flash_usage.h"
 
 #include <QSet>
 #include <QtGlobal>

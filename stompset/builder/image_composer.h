@@ -1,10 +1,10 @@
 #pragma once
 
-#include "builder_message.h"
-#include "catalog_loader.h"
-#include "drum_samples.h"
-#include "effect_record.h"
-#include "flash_format.h"
+#include "builder/builder_message.h"
+#include "catalog/catalog_loader.h"
+#include "catalog/drum_samples.h"
+#include "catalog/effect_record.h"
+#include "flashfs/flash_format.h"
 
 #include <QVector>
 #include <optional>

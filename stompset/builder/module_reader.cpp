@@ -1,6 +1,6 @@
-#include "module_reader.h"
+#include "builder/module_reader.h"
 
-#include "module_file.h"
+#include "catalog/module_file.h"
 
 #include <QFile>
 #include <QFileInfo>

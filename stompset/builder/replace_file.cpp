@@ -1,4 +1,4 @@
-#include "replace_file.h"
+#include "builder/replace_file.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "updater_launcher.h"
+#include "builder/updater_launcher.h"
 
 #include <QProcess>
 

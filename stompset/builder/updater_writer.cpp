@@ -1,6 +1,6 @@
-#include "updater_writer.h"
+#include "builder/updater_writer.h"
 
-#include "replace_file.h"
+#include "builder/replace_file.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "builder_message.h"
-#include "catalog_loader.h"
-#include "flash_format.h"
-#include "model_index.h"
+#include "builder/builder_message.h"
+#include "catalog/catalog_loader.h"
+#include "catalog/model_index.h"
+#include "flashfs/flash_format.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
-#include "write_effects.h"
+#include "builder/write_effects.h"
 
-#include "image_checker.h"
-#include "updater_writer.h"
+#include "builder/updater_writer.h"
+#include "flashfs/image_checker.h"
 
 #include <QStringList>
 #include <QtGlobal>

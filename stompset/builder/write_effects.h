@@ -1,6 +1,6 @@
 #pragma once
 
-#include "image_composer.h"
+#include "builder/image_composer.h"
 
 // One press of "Write Effects" short of starting the result: the image for the
 // selection, placed into the model's template as the output updater.

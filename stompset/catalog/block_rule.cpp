@@ -1,4 +1,4 @@
-#include "block_rule.h"
+#include "catalog/block_rule.h"
 
 qint64 blocksForFileSize(qint64 size) {
     if (size <= 0)

@@ -1,7 +1,7 @@
-#include "catalog_loader.h"
+#include "catalog/catalog_loader.h"
 
-#include "effect_list.h"
-#include "module_file.h"
+#include "catalog/module_file.h"
+#include "flashfs/effect_list.h"
 
 #include <QFile>
 #include <QSet>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "block_rule.h"
-#include "effect_record.h"
+#include "catalog/block_rule.h"
+#include "catalog/effect_record.h"
 
 #include <QByteArray>
 #include <QString>

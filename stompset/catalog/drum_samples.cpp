@@ -1,6 +1,6 @@
-#include "drum_samples.h"
+#include "catalog/drum_samples.h"
 
-#include "module_file.h"
+#include "catalog/module_file.h"
 
 const QStringList& drumSampleNames() {
     static const QStringList names = {

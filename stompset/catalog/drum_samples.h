@@ -1,7 +1,7 @@
 #pragma once
 
-#include "block_rule.h"
-#include "catalog_loader.h"
+#include "catalog/block_rule.h"
+#include "catalog/catalog_loader.h"
 
 #include <QString>
 #include <QStringList>

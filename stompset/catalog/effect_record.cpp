@@ -1,4 +1,4 @@
-#include "effect_record.h"
+#include "catalog/effect_record.h"
 
 QString modelName(ModelIndex model) {
     static const char* const names[ModelCount] = {"PX-10", "PX-20", "PX-30", "Q1",

@@ -1,4 +1,4 @@
-#include "module_file.h"
+#include "catalog/module_file.h"
 
 #include <QFile>
 

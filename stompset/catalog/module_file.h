@@ -1,6 +1,6 @@
 #pragma once
 
-#include "block_rule.h"
+#include "catalog/block_rule.h"
 
 #include <QString>
 

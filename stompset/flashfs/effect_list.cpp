@@ -1,6 +1,6 @@
-#include "effect_list.h"
+#include "flashfs/effect_list.h"
 
-#include "image_reader.h"
+#include "flashfs/image_reader.h"
 
 #include <algorithm>
 #include <cstdio>

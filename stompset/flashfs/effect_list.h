@@ -1,6 +1,6 @@
 #pragma once
 
-#include "flash_format.h"
+#include "flashfs/flash_format.h"
 
 // "FLST_SEQ.TDT": the modules the pedal offers, grouped by category, as
 // 13-byte records between ">>>" and "<<<" markers.

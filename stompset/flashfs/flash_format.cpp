@@ -1,4 +1,4 @@
-#include "flash_format.h"
+#include "flashfs/flash_format.h"
 
 namespace flashfs {
 

@@ -1,9 +1,9 @@
-#include "image_checker.h"
+#include "flashfs/image_checker.h"
 
-#include "effect_list.h"
+#include "flashfs/effect_list.h"
 
-#include "image_encoder.h"
-#include "image_reader.h"
+#include "flashfs/image_encoder.h"
+#include "flashfs/image_reader.h"
 
 #include <cstdio>
 #include <map>

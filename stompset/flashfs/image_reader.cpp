@@ -1,4 +1,4 @@
-#include "image_reader.h"
+#include "flashfs/image_reader.h"
 
 #include <algorithm>
 #include <cstdio>

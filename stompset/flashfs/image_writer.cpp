@@ -1,7 +1,7 @@
-#include "image_writer.h"
+#include "flashfs/image_writer.h"
 
-#include "image_encoder.h"
-#include "image_reader.h"
+#include "flashfs/image_encoder.h"
+#include "flashfs/image_reader.h"
 
 #include <algorithm>
 

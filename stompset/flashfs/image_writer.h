@@ -1,6 +1,6 @@
 #pragma once
 
-#include "flash_format.h"
+#include "flashfs/flash_format.h"
 
 namespace flashfs {
 

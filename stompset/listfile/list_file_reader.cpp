@@ -1,4 +1,4 @@
-#include "list_file_reader.h"
+#include "listfile/list_file_reader.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "effect_filter.h"
+#include "selection/effect_filter.h"
 
 int typeBoxOf(int type) {
     switch (type) {

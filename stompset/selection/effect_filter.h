@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effect_record.h"
+#include "catalog/effect_record.h"
 
 // The type filter boxes in the order the window lists them.
 enum TypeBox {

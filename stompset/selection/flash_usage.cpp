@@ -1,4 +1,4 @@
-#include "flash_usage.h"
+#include "selection/flash_usage.h"
 
 #include <climits>
 

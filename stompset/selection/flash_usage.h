@@ -1,7 +1,7 @@
 #pragma once
 
-#include "effect_record.h"
-#include "flash_format.h"
+#include "catalog/effect_record.h"
+#include "flashfs/flash_format.h"
 
 #include <QHash>
 #include <QString>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "build_config.h"
+#include "builds/build_config.h"
+#include "builds/image_source.h"
 #include "child_process.h"
-#include "image_source.h"
 
 #include <chrono>
 #include <cstdint>

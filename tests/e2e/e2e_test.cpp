@@ -1,12 +1,12 @@
 // Real updater programs against simulated pedals over a private JACK server.
-#include "build_config.h"
-#include "build_images.h"
+#include "app/instance_lock.h"
+#include "builds/build_config.h"
 #include "child_process.h"
 #include "e2e_support.h"
-#include "instance_lock.h"
 #include "jack_server.h"
-#include "program_images.h"
-#include "resource_table.h"
+#include "packer/build_images.h"
+#include "resources/program_images.h"
+#include "resources/resource_table.h"
 
 #include <gtest/gtest.h>
 

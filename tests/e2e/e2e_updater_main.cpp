@@ -1,8 +1,8 @@
 // An updater program as the end-to-end tests drive it: the real application
 // with a reporter that prints what a user would see, answers message boxes
 // and, with TESK_E2E_EXECUTE=1, presses Execute. Built only for the tests.
-#include "q9_updator_app.h"
-#include "q9_updator_dlg.h"
+#include "app/q9_updator_app.h"
+#include "app/q9_updator_dlg.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // tesk-update against simulated pedals over a private JACK server.
 #include "e2e_support.h"
 #include "jack_server.h"
-#include "program_images.h"
+#include "resources/program_images.h"
 
 #include <gtest/gtest.h>
 

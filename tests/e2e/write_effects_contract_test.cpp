@@ -3,14 +3,14 @@
 // are loaded from that file by its resource table; the update engine carries
 // them to a simulated pedal; the pedal's flash then holds exactly the
 // selection, as the image reader finds it.
-#include "build_config.h"
+#include "builder/updater_writer.h"
 #include "builder_data.h"
+#include "builds/build_config.h"
+#include "engine/update_engine.h"
 #include "image_read_back.h"
-#include "loopback.h"
-#include "pedal_simulator.h"
-#include "program_images.h"
-#include "update_engine.h"
-#include "updater_writer.h"
+#include "pedalsim/loopback.h"
+#include "pedalsim/pedal_simulator.h"
+#include "resources/program_images.h"
 #include "window_harness.h"
 
 #include <QtTest>

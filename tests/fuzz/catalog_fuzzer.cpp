@@ -1,10 +1,10 @@
 // The catalogue loader fed arbitrary catalogue files over a data folder of
 // module files of chosen sizes: it never crashes, never sizes a file outside
 // its folders, and every record's blocks follow the block rule.
-#include "catalog_loader.h"
+#include "catalog/catalog_loader.h"
+#include "catalog/module_file.h"
 #include "fuzz_folder.h"
 #include "fuzz_require.h"
-#include "module_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // "FLST_SEQ.TDT": the decoder fed arbitrary files, and the encoder fed
 // arbitrary selections whose list must decode to exactly those modules,
 // grouped by category in the pedal's order.
-#include "effect_list.h"
+#include "flashfs/effect_list.h"
 #include "fuzz_require.h"
 
 #include <algorithm>

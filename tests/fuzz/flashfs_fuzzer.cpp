@@ -1,11 +1,11 @@
 // Feeds arbitrary images to the reader, the checker and the effect list
 // decoder, and holds them to their promises: a sound image reads whole, and
 // what reads back writes and reads again as the same files.
-#include "effect_list.h"
+#include "flashfs/effect_list.h"
+#include "flashfs/image_checker.h"
+#include "flashfs/image_reader.h"
+#include "flashfs/image_writer.h"
 #include "fuzz_input.h"
-#include "image_checker.h"
-#include "image_reader.h"
-#include "image_writer.h"
 
 #include <cstdlib>
 #include <set>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "flash_format.h"
+#include "flashfs/flash_format.h"
 
 // How a fuzzer input becomes an image. Byte 0 chooses: bit 0 the family
 // (PX, Q); bit 1 raw mode, where the remaining bytes are the image from

@@ -2,9 +2,9 @@
 // never hands Qt a serialised value, never crashes, and a refused file
 // selects nothing. The same bytes as a settings file: what the settings
 // check passes, Qt reads as text only.
-#include "effect_list_file.h"
 #include "fuzz_folder.h"
 #include "fuzz_require.h"
+#include "writer/effect_list_file.h"
 
 #include <QFile>
 #include <QSettings>

@@ -1,9 +1,9 @@
 // Writes the fuzzer's seed corpus: a fresh image of each family, a
 // device-written one and a small raw input, all in the fuzzer's input form.
 #include "device_image.h"
-#include "effect_list.h"
+#include "flashfs/effect_list.h"
+#include "flashfs/image_writer.h"
 #include "fuzz_input.h"
-#include "image_writer.h"
 
 #include <cstdio>
 #include <string>

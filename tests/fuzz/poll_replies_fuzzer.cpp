@@ -3,9 +3,9 @@
 // Whatever comes in, the queue is drained, the read-back count stays inside
 // the buffer and grows only by whole checked replies, and every answer the
 // host sends is one well-formed system-exclusive message.
-#include "device_protocol.h"
 #include "fuzz_require.h"
-#include "sysex_messages.h"
+#include "protocol/device_protocol.h"
+#include "protocol/sysex_messages.h"
 
 #include <algorithm>
 #include <deque>

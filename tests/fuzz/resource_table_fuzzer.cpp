@@ -4,7 +4,7 @@
 // entries reads back as those entries.
 #include "fuzz_require.h"
 #include "image_locator.h"
-#include "resource_table.h"
+#include "resources/resource_table.h"
 
 #include <cstring>
 

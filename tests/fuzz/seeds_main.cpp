@@ -1,10 +1,10 @@
 // Writes the seed corpus of one fuzz target: inputs in that target's form,
 // made from what the programs themselves write and what a pedal sends.
-#include "crc32.h"
-#include "effect_list.h"
-#include "resource_table.h"
-#include "seven_bit.h"
-#include "sysex_messages.h"
+#include "flashfs/effect_list.h"
+#include "protocol/crc32.h"
+#include "protocol/seven_bit.h"
+#include "protocol/sysex_messages.h"
+#include "resources/resource_table.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The 7-bit encodings of numbers and data, fed arbitrary bytes: decoding
 // never reads or writes past its bounds, and what is encoded decodes back.
 #include "fuzz_require.h"
-#include "seven_bit.h"
+#include "protocol/seven_bit.h"
 
 #include <cstring>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "demo_catalog.h"
+#include "demodata/demo_catalog.h"
 
-#include "demo_random.h"
-#include "flash_format.h"
+#include "demodata/demo_random.h"
+#include "flashfs/flash_format.h"
 
 #include <QStringList>
 

@@ -1,12 +1,12 @@
-#include "demo_data.h"
+#include "demodata/demo_data.h"
 
-#include "demo_catalog.h"
-#include "demo_drums.h"
-#include "demo_random.h"
-#include "drum_samples.h"
-#include "flash_format.h"
-#include "model_index.h"
-#include "replace_file.h"
+#include "builder/replace_file.h"
+#include "catalog/drum_samples.h"
+#include "catalog/model_index.h"
+#include "demodata/demo_catalog.h"
+#include "demodata/demo_drums.h"
+#include "demodata/demo_random.h"
+#include "flashfs/flash_format.h"
 
 #include <QDir>
 #include <QFile>

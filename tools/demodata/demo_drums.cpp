@@ -1,6 +1,6 @@
-#include "demo_drums.h"
+#include "demodata/demo_drums.h"
 
-#include "demo_random.h"
+#include "demodata/demo_random.h"
 
 #include <QVector>
 #include <QtEndian>

@@ -1,4 +1,4 @@
-#include "demo_data.h"
+#include "demodata/demo_data.h"
 
 #include "tesk_version.h"
 

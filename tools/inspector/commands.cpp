@@ -1,11 +1,11 @@
 #include "commands.h"
 
-#include "effect_list.h"
 #include "file_io.h"
-#include "image_checker.h"
+#include "flashfs/effect_list.h"
+#include "flashfs/image_checker.h"
+#include "flashfs/image_reader.h"
+#include "flashfs/image_writer.h"
 #include "image_locator.h"
-#include "image_reader.h"
-#include "image_writer.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "flash_format.h"
+#include "flashfs/flash_format.h"
 
 // Whole files in and out; a written file appears complete or not at all.
 bool readWholeFile(const std::string& path, flashfs::Bytes& data, std::string& error);

@@ -1,8 +1,8 @@
 #include "image_locator.h"
 
-#include "build_config.h"
-#include "image_encoder.h"
-#include "resource_table.h"
+#include "builds/build_config.h"
+#include "flashfs/image_encoder.h"
+#include "resources/resource_table.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,9 +1,9 @@
-#include "build_images.h"
+#include "packer/build_images.h"
 
-#include "effect_list.h"
-#include "image_writer.h"
-#include "placeholder_images.h"
-#include "resource_table.h"
+#include "builds/placeholder_images.h"
+#include "flashfs/effect_list.h"
+#include "flashfs/image_writer.h"
+#include "resources/resource_table.h"
 
 bool BuildImages(const BuildConfig& build, std::vector<CPackImage>& images, std::string& strError) {
     const flashfs::ImageFamily family =

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "build_config.h"
-#include "packer.h"
+#include "builds/build_config.h"
+#include "packer/packer.h"
 
 #include <string>
 

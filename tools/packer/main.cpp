@@ -6,7 +6,7 @@
 // Q1P) and their resource table to PROGRAM, the flash file-system image at
 // the build's file offset. OUTPUT is written whole or not at all, and is
 // executable.
-#include "build_images.h"
+#include "packer/build_images.h"
 
 #include <cstdio>
 #include <fstream>

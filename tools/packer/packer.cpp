@@ -1,6 +1,6 @@
-#include "packer.h"
+#include "packer/packer.h"
 
-#include "resource_table.h"
+#include "resources/resource_table.h"
 
 #include <cstdio>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "loopback.h"
+#include "pedalsim/loopback.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "midi_ports.h"
-#include "pedal_simulator.h"
-#include "sysex_queue.h"
+#include "pedalsim/pedal_simulator.h"
+#include "ports/midi_ports.h"
+#include "ports/sysex_queue.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,8 +1,8 @@
-#include "pedal_simulator.h"
+#include "pedalsim/pedal_simulator.h"
 
-#include "crc32.h"
-#include "seven_bit.h"
-#include "sysex_messages.h"
+#include "protocol/crc32.h"
+#include "protocol/seven_bit.h"
+#include "protocol/sysex_messages.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "alsa_ports.h"
+#include "virtualmidi/alsa_ports.h"
 
 #include <rtmidi/RtMidi.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "virtual_ports.h"
+#include "virtualmidi/virtual_ports.h"
 
 // Port pairs on the ALSA sequencer, one client of the same name per port.
 std::unique_ptr<IVirtualPorts> OpenAlsaPorts(const std::string& strClient, int nPairs,

@@ -1,4 +1,4 @@
-#include "jack_ports.h"
+#include "virtualmidi/jack_ports.h"
 
 #include <jack/jack.h>
 #include <jack/midiport.h>

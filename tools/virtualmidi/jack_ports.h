@@ -1,6 +1,6 @@
 #pragma once
 
-#include "virtual_ports.h"
+#include "virtualmidi/virtual_ports.h"
 
 // Port pairs of one JACK client. JACK gives every client a unique name, so
 // the pairs share one client to carry the same device name.

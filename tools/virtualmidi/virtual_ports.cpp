@@ -1,7 +1,7 @@
-#include "virtual_ports.h"
+#include "virtualmidi/virtual_ports.h"
 
-#include "alsa_ports.h"
-#include "jack_ports.h"
+#include "virtualmidi/alsa_ports.h"
+#include "virtualmidi/jack_ports.h"
 
 std::unique_ptr<IVirtualPorts> OpenVirtualPorts(const std::string& strApi,
                                                 const std::string& strClient, int nPairs,

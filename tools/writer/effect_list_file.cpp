@@ -1,4 +1,4 @@
-#include "effect_list_file.h"
+#include "writer/effect_list_file.h"
 
 EffectListFile readEffectListFile(const QString& path) {
     EffectListFile list;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "effect_record.h"
-#include "list_file_reader.h"
+#include "catalog/effect_record.h"
+#include "listfile/list_file_reader.h"
 
 #include <QSet>
 #include <QString>

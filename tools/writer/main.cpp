@@ -1,4 +1,4 @@
-#include "writer_command.h"
+#include "writer/writer_command.h"
 
 #include "tesk_version.h"
 

@@ -1,9 +1,9 @@
-#include "writer_command.h"
+#include "writer/writer_command.h"
 
-#include "catalog_loader.h"
-#include "drum_samples.h"
-#include "effect_list_file.h"
-#include "write_effects.h"
+#include "builder/write_effects.h"
+#include "catalog/catalog_loader.h"
+#include "catalog/drum_samples.h"
+#include "writer/effect_list_file.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model_index.h"
+#include "catalog/model_index.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "about_dlg.h"
+#include "app/about_dlg.h"
 
-#include "dialog_units.h"
-#include "updater_icon.h"
+#include "app/dialog_units.h"
+#include "app/updater_icon.h"
 
 #include <QLabel>
 #include <QLineEdit>

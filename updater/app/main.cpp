@@ -1,5 +1,5 @@
 // One updater program per pedal model; TESK_UPDATER_BUILD names the build.
-#include "q9_updator_app.h"
+#include "app/q9_updator_app.h"
 
 #include <QApplication>
 

@@ -1,9 +1,9 @@
-#include "q9_updator_app.h"
+#include "app/q9_updator_app.h"
 
-#include "clock.h"
-#include "program_images.h"
-#include "q9_updator_dlg.h"
-#include "string_table.h"
+#include "app/q9_updator_dlg.h"
+#include "builds/string_table.h"
+#include "engine/clock.h"
+#include "resources/program_images.h"
 
 #include <QMessageBox>
 

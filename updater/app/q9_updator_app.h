@@ -1,7 +1,7 @@
 #pragma once
 
-#include "build_config.h"
-#include "instance_lock.h"
+#include "app/instance_lock.h"
+#include "builds/build_config.h"
 
 #include <functional>
 

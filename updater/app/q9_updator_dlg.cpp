@@ -1,12 +1,12 @@
-#include "q9_updator_dlg.h"
+#include "app/q9_updator_dlg.h"
 
-#include "about_dlg.h"
-#include "device_names.h"
-#include "dialog_units.h"
-#include "instance_lock.h"
-#include "poll_pacing.h"
-#include "string_table.h"
-#include "updater_icon.h"
+#include "app/about_dlg.h"
+#include "app/dialog_units.h"
+#include "app/instance_lock.h"
+#include "app/updater_icon.h"
+#include "builds/string_table.h"
+#include "midi/device_names.h"
+#include "midi/poll_pacing.h"
 
 #include <QAction>
 #include <QComboBox>

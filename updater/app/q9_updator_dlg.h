@@ -1,13 +1,13 @@
 #pragma once
 
-#include "build_config.h"
-#include "clock.h"
-#include "dxm_timer.h"
-#include "image_source.h"
-#include "midi_in.h"
-#include "midi_out.h"
-#include "update_engine.h"
-#include "update_view.h"
+#include "builds/build_config.h"
+#include "builds/image_source.h"
+#include "engine/clock.h"
+#include "engine/update_engine.h"
+#include "engine/update_view.h"
+#include "midi/dxm_timer.h"
+#include "midi/midi_in.h"
+#include "midi/midi_out.h"
 
 #include <QDialog>
 #include <QIcon>

@@ -1,4 +1,4 @@
-#include "updater_icon.h"
+#include "app/updater_icon.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "build_config.h"
+#include "builds/build_config.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "placeholder_images.h"
+#include "builds/placeholder_images.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "build_config.h"
-#include "image_source.h"
+#include "builds/build_config.h"
+#include "builds/image_source.h"
 
 #include <cstdint>
 #include <map>

@@ -1,4 +1,4 @@
-#include "string_table.h"
+#include "builds/string_table.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "build_config.h"
+#include "builds/build_config.h"
 
 // The updater's string table. 101, 106 and 112 read differently in the two
 // families.

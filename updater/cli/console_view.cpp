@@ -1,6 +1,6 @@
-#include "console_view.h"
+#include "cli/console_view.h"
 
-#include "string_table.h"
+#include "builds/string_table.h"
 
 #include <cinttypes>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "build_config.h"
-#include "update_view.h"
+#include "builds/build_config.h"
+#include "engine/update_view.h"
 
 #include <cstdint>
 #include <cstdio>

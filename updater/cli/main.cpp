@@ -1,7 +1,7 @@
 // tesk-update: the updater for a terminal. See UPDATE_USAGE.
-#include "interrupt_watch.h"
+#include "cli/interrupt_watch.h"
+#include "cli/update_command.h"
 #include "tesk_version.h"
-#include "update_command.h"
 
 #include <csignal>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "pedal_identity.h"
+#include "cli/pedal_identity.h"
 
-#include "string_table.h"
+#include "builds/string_table.h"
 
 namespace {
 

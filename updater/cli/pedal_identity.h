@@ -1,9 +1,9 @@
 #pragma once
 
-#include "build_config.h"
-#include "clock.h"
-#include "device_protocol.h"
-#include "midi_ports.h"
+#include "builds/build_config.h"
+#include "engine/clock.h"
+#include "ports/midi_ports.h"
+#include "protocol/device_protocol.h"
 
 #include <atomic>
 #include <cstdint>

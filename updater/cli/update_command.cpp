@@ -1,15 +1,15 @@
-#include "update_command.h"
+#include "cli/update_command.h"
 
-#include "console_view.h"
-#include "device_names.h"
-#include "dxm_timer.h"
-#include "midi_in.h"
-#include "midi_out.h"
-#include "pedal_identity.h"
-#include "program_images.h"
-#include "resource_table.h"
-#include "string_table.h"
-#include "update_engine.h"
+#include "builds/string_table.h"
+#include "cli/console_view.h"
+#include "cli/pedal_identity.h"
+#include "engine/update_engine.h"
+#include "midi/device_names.h"
+#include "midi/dxm_timer.h"
+#include "midi/midi_in.h"
+#include "midi/midi_out.h"
+#include "resources/program_images.h"
+#include "resources/resource_table.h"
 
 #include <cctype>
 #include <chrono>

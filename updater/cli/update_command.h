@@ -1,7 +1,7 @@
 #pragma once
 
-#include "interrupt_watch.h"
-#include "update_options.h"
+#include "cli/interrupt_watch.h"
+#include "cli/update_options.h"
 
 #include <cstdio>
 

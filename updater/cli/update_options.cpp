@@ -1,4 +1,4 @@
-#include "update_options.h"
+#include "cli/update_options.h"
 
 const char* const UPDATE_USAGE =
     "usage: tesk-update --list\n"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "auto_reset_event.h"
+#include "protocol/auto_reset_event.h"
 
 // Every wait and sleep of the update goes through here. Tests pass a factor
 // below 1 so that the 30 s time-outs pass in milliseconds.

@@ -1,7 +1,7 @@
-#include "update_engine.h"
+#include "engine/update_engine.h"
 
-#include "string_table.h"
-#include "sysex_messages.h"
+#include "builds/string_table.h"
+#include "protocol/sysex_messages.h"
 
 #include <algorithm>
 #include <cstdarg>

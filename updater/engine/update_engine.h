@@ -1,12 +1,12 @@
 #pragma once
 
-#include "build_config.h"
-#include "clock.h"
-#include "device_protocol.h"
-#include "image_source.h"
-#include "midi_ports.h"
-#include "test_log.h"
-#include "update_view.h"
+#include "builds/build_config.h"
+#include "builds/image_source.h"
+#include "engine/clock.h"
+#include "engine/update_view.h"
+#include "ports/midi_ports.h"
+#include "protocol/device_protocol.h"
+#include "testlog/test_log.h"
 
 #include <atomic>
 #include <string>

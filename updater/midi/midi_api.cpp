@@ -1,4 +1,4 @@
-#include "midi_api.h"
+#include "midi/midi_api.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "midi_in.h"
+#include "midi/midi_in.h"
 
-#include "midi_api.h"
+#include "midi/midi_api.h"
 
 namespace {
 

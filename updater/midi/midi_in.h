@@ -1,9 +1,9 @@
 #pragma once
 
-#include "midi_ports.h"
-#include "port_list.h"
-#include "sysex_assembler.h"
-#include "sysex_queue.h"
+#include "midi/port_list.h"
+#include "midi/sysex_assembler.h"
+#include "ports/midi_ports.h"
+#include "ports/sysex_queue.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "midi_out.h"
+#include "midi/midi_out.h"
 
-#include "midi_api.h"
+#include "midi/midi_api.h"
 
 CMidiOut::CMidiOut() = default;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "midi_ports.h"
-#include "port_list.h"
+#include "midi/port_list.h"
+#include "ports/midi_ports.h"
 
 #include <rtmidi/RtMidi.h>
 

@@ -1,4 +1,4 @@
-#include "poll_pacing.h"
+#include "midi/poll_pacing.h"
 
 #include <cstdlib>
 #include <cstring>

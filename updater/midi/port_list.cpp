@@ -1,6 +1,6 @@
-#include "port_list.h"
+#include "midi/port_list.h"
 
-#include "device_names.h"
+#include "midi/device_names.h"
 
 namespace {
 

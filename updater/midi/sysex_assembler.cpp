@@ -1,4 +1,4 @@
-#include "sysex_assembler.h"
+#include "midi/sysex_assembler.h"
 
 namespace {
 constexpr uint8_t SYSEX_START = 0xF0;

@@ -1,4 +1,4 @@
-#include "sysex_queue.h"
+#include "ports/sysex_queue.h"
 
 bool CSysExQueue::Push(std::vector<uint8_t> message) {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -1,4 +1,4 @@
-#include "auto_reset_event.h"
+#include "protocol/auto_reset_event.h"
 
 void CAutoResetEvent::Set() {
     {

@@ -1,8 +1,8 @@
-#include "device_protocol.h"
+#include "protocol/device_protocol.h"
 
-#include "crc32.h"
-#include "seven_bit.h"
-#include "sysex_messages.h"
+#include "protocol/crc32.h"
+#include "protocol/seven_bit.h"
+#include "protocol/sysex_messages.h"
 
 CDeviceProtocol::CDeviceProtocol(IMidiIn& midiIn, IMidiOut& midiOut, bool bReadBack)
     : m_midiIn(midiIn), m_midiOut(midiOut) {

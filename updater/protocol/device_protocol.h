@@ -1,7 +1,7 @@
 #pragma once
 
-#include "auto_reset_event.h"
-#include "midi_ports.h"
+#include "ports/midi_ports.h"
+#include "protocol/auto_reset_event.h"
 
 #include <atomic>
 #include <cstddef>

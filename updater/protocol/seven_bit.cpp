@@ -1,4 +1,4 @@
-#include "seven_bit.h"
+#include "protocol/seven_bit.h"
 
 void Split7(uint32_t nValue, uint8_t* pOut, int nBytes) {
     for (int i = 0; i < nBytes; ++i)

@@ -1,7 +1,7 @@
-#include "sysex_messages.h"
+#include "protocol/sysex_messages.h"
 
-#include "crc32.h"
-#include "seven_bit.h"
+#include "protocol/crc32.h"
+#include "protocol/seven_bit.h"
 
 #include <cassert>
 

@@ -1,4 +1,4 @@
-#include "program_images.h"
+#include "resources/program_images.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "image_source.h"
-#include "resource_table.h"
+#include "builds/image_source.h"
+#include "resources/resource_table.h"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
 // The settings file is checked before Qt reads it at start-up.
-#include "app_settings.h"
+#include "app/app_settings.h"
 
 #include <QDir>
 #include <QFile>

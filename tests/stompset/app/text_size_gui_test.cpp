@@ -1,4 +1,4 @@
-#include "text_size_cache_delegate.h"
+#include "app/text_size_cache_delegate.h"
 
 #include <QStandardItemModel>
 #include <QTableView>

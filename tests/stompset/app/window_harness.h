@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/mainwindow.h"
 #include "catalog_writer.h"
-#include "mainwindow.h"
 #include "modal_answerer.h"
 #include "ui_mainwindow.h"
 

@@ -1,7 +1,7 @@
 #include "builder_data.h"
 
-#include "flash_format.h"
-#include "updater_writer.h"
+#include "builder/updater_writer.h"
+#include "flashfs/flash_format.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "catalog_loader.h"
+#include "catalog/catalog_loader.h"
+#include "catalog/drum_samples.h"
 #include "catalog_writer.h"
-#include "drum_samples.h"
 
 #include <QByteArray>
 #include <QList>

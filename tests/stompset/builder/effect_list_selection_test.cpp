@@ -1,4 +1,4 @@
-#include "effect_list_selection.h"
+#include "builder/effect_list_selection.h"
 
 #include <gtest/gtest.h>
 

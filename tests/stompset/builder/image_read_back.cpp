@@ -1,9 +1,9 @@
 #include "image_read_back.h"
 
-#include "effect_list.h"
-#include "image_checker.h"
-#include "image_reader.h"
-#include "updater_writer.h"
+#include "builder/updater_writer.h"
+#include "flashfs/effect_list.h"
+#include "flashfs/image_checker.h"
+#include "flashfs/image_reader.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "flash_format.h"
-#include "model_index.h"
+#include "catalog/model_index.h"
+#include "flashfs/flash_format.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -1,5 +1,5 @@
+#include "builder/write_effects.h"
 #include "builder_data.h"
-#include "write_effects.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
+#include "builder/updater_writer.h"
+#include "builder/write_effects.h"
 #include "builder_data.h"
-#include "updater_writer.h"
-#include "write_effects.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
+#include "builder/updater_writer.h"
+#include "builder/write_effects.h"
 #include "builder_data.h"
 #include "image_read_back.h"
-#include "updater_writer.h"
-#include "write_effects.h"
 
 #include <QDir>
 #include <QFileInfo>

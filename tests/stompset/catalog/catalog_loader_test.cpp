@@ -1,7 +1,7 @@
-#include "catalog_loader.h"
+#include "catalog/catalog_loader.h"
+#include "catalog/drum_samples.h"
+#include "catalog/module_file.h"
 #include "catalog_writer.h"
-#include "drum_samples.h"
-#include "module_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "effect_record.h"
+#include "catalog/effect_record.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "catalog_loader.h"
+#include "catalog/catalog_loader.h"
+#include "catalog/drum_samples.h"
 #include "catalog_writer.h"
-#include "drum_samples.h"
 
 #include <QDir>
 #include <QFile>

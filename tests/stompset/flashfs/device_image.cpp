@@ -1,7 +1,7 @@
 #include "device_image.h"
 
-#include "effect_list.h"
-#include "image_encoder.h"
+#include "flashfs/effect_list.h"
+#include "flashfs/image_encoder.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "flash_format.h"
+#include "flashfs/flash_format.h"
 
 // Images laid out the way the pedal itself leaves them: rotated slots, gaps,
 // deleted entries and chains in any block order. Tests and fuzz seeds use them.

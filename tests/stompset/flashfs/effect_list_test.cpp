@@ -1,5 +1,5 @@
-#include "effect_list.h"
-#include "image_reader.h"
+#include "flashfs/effect_list.h"
+#include "flashfs/image_reader.h"
 
 #include <gtest/gtest.h>
 

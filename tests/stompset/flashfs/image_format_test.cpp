@@ -1,4 +1,4 @@
-#include "image_encoder.h"
+#include "flashfs/image_encoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "device_image.h"
-#include "image_checker.h"
-#include "image_reader.h"
+#include "flashfs/image_checker.h"
+#include "flashfs/image_reader.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "device_image.h"
-#include "effect_list.h"
-#include "image_checker.h"
-#include "image_reader.h"
-#include "image_writer.h"
+#include "flashfs/effect_list.h"
+#include "flashfs/image_checker.h"
+#include "flashfs/image_reader.h"
+#include "flashfs/image_writer.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

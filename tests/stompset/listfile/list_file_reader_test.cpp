@@ -1,5 +1,5 @@
 // Hostile and damaged list files, read as Stompset and the writer tool read them.
-#include "list_file_reader.h"
+#include "listfile/list_file_reader.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "effect_filter.h"
-#include "flash_usage.h"
+#include "selection/effect_filter.h"
+#include "selection/flash_usage.h"
 
 #include <gtest/gtest.h>
 #include <limits>

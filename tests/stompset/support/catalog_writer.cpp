@@ -1,6 +1,6 @@
 #include "catalog_writer.h"
 
-#include "drum_samples.h"
+#include "catalog/drum_samples.h"
 
 #include <QDir>
 #include <QFile>

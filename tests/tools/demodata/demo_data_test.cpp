@@ -1,7 +1,7 @@
-#include "catalog_loader.h"
-#include "demo_data.h"
-#include "drum_samples.h"
-#include "model_index.h"
+#include "catalog/catalog_loader.h"
+#include "catalog/drum_samples.h"
+#include "catalog/model_index.h"
+#include "demodata/demo_data.h"
 
 #include <QCryptographicHash>
 #include <QDir>

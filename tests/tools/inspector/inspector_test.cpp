@@ -1,8 +1,8 @@
 // Runs the real tesk-flashfs program on files made here.
 #include "device_image.h"
-#include "effect_list.h"
-#include "image_writer.h"
-#include "resource_table.h"
+#include "flashfs/effect_list.h"
+#include "flashfs/image_writer.h"
+#include "resources/resource_table.h"
 
 #include <cstdlib>
 #include <filesystem>

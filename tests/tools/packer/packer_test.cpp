@@ -1,5 +1,5 @@
-#include "packer.h"
-#include "resource_table.h"
+#include "packer/packer.h"
+#include "resources/resource_table.h"
 
 #include <gtest/gtest.h>
 

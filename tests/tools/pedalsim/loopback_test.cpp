@@ -1,6 +1,6 @@
-#include "loopback.h"
-#include "sysex_messages.h"
-#include "sysex_queue.h"
+#include "pedalsim/loopback.h"
+#include "ports/sysex_queue.h"
+#include "protocol/sysex_messages.h"
 
 #include <gtest/gtest.h>
 

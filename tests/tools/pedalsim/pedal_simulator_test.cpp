@@ -1,7 +1,7 @@
-#include "crc32.h"
-#include "pedal_simulator.h"
-#include "seven_bit.h"
-#include "sysex_messages.h"
+#include "pedalsim/pedal_simulator.h"
+#include "protocol/crc32.h"
+#include "protocol/seven_bit.h"
+#include "protocol/sysex_messages.h"
 
 #include <gtest/gtest.h>
 

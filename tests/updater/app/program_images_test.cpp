@@ -1,5 +1,5 @@
-#include "packer.h"
-#include "program_images.h"
+#include "packer/packer.h"
+#include "resources/program_images.h"
 
 #include <gtest/gtest.h>
 

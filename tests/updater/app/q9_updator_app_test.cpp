@@ -1,5 +1,5 @@
-#include "modal_answerer.h"
-#include "q9_updator_app.h"
+#include "app/q9_updator_app.h"
+#include "next_modal_answerer.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,9 +1,9 @@
+#include "app/q9_updator_dlg.h"
+#include "builds/placeholder_images.h"
 #include "jack_server.h"
-#include "modal_answerer.h"
-#include "pedal_simulator.h"
-#include "placeholder_images.h"
-#include "q9_updator_dlg.h"
-#include "virtual_ports.h"
+#include "next_modal_answerer.h"
+#include "pedalsim/pedal_simulator.h"
+#include "virtualmidi/virtual_ports.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,6 +1,6 @@
-#include "build_config.h"
-#include "placeholder_images.h"
-#include "string_table.h"
+#include "builds/build_config.h"
+#include "builds/placeholder_images.h"
+#include "builds/string_table.h"
 
 #include <gtest/gtest.h>
 

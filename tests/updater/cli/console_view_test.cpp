@@ -1,7 +1,7 @@
-#include "console_view.h"
-#include "loopback.h"
-#include "placeholder_images.h"
-#include "update_engine.h"
+#include "builds/placeholder_images.h"
+#include "cli/console_view.h"
+#include "engine/update_engine.h"
+#include "pedalsim/loopback.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "loopback.h"
-#include "pedal_identity.h"
-#include "string_table.h"
+#include "builds/string_table.h"
+#include "cli/pedal_identity.h"
+#include "pedalsim/loopback.h"
 
 #include <gtest/gtest.h>
 

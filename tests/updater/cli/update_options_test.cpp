@@ -1,4 +1,4 @@
-#include "update_options.h"
+#include "cli/update_options.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "build_config.h"
-#include "loopback.h"
-#include "pedal_simulator.h"
-#include "placeholder_images.h"
-#include "update_engine.h"
+#include "builds/build_config.h"
+#include "builds/placeholder_images.h"
+#include "engine/update_engine.h"
+#include "pedalsim/loopback.h"
+#include "pedalsim/pedal_simulator.h"
 
 #include <functional>
 #include <mutex>

@@ -1,5 +1,5 @@
 #include "engine_rig.h"
-#include "sysex_messages.h"
+#include "protocol/sysex_messages.h"
 
 #include <gtest/gtest.h>
 

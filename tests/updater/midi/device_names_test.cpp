@@ -1,4 +1,4 @@
-#include "device_names.h"
+#include "midi/device_names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "jack_server.h"
-#include "midi_in.h"
-#include "midi_out.h"
-#include "virtual_ports.h"
+#include "midi/midi_in.h"
+#include "midi/midi_out.h"
+#include "virtualmidi/virtual_ports.h"
 
 #include <gtest/gtest.h>
 

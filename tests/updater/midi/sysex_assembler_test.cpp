@@ -1,4 +1,4 @@
-#include "sysex_assembler.h"
+#include "midi/sysex_assembler.h"
 
 #include <gtest/gtest.h>
 

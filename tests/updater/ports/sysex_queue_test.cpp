@@ -1,4 +1,4 @@
-#include "sysex_queue.h"
+#include "ports/sysex_queue.h"
 
 #include <gtest/gtest.h>
 

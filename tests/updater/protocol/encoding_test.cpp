@@ -1,5 +1,5 @@
-#include "crc32.h"
-#include "seven_bit.h"
+#include "protocol/crc32.h"
+#include "protocol/seven_bit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "crc32.h"
-#include "seven_bit.h"
-#include "sysex_messages.h"
+#include "protocol/crc32.h"
+#include "protocol/seven_bit.h"
+#include "protocol/sysex_messages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "test_log.h"
+#include "testlog/test_log.h"
 
 #include <gtest/gtest.h>
 

@@ -15,10 +15,10 @@
 // sector erased, per 256-byte page written) slow them like a real one; the
 // single options change the preset's values. Prints "ready" once the ports
 // are open, then runs until interrupted.
-#include "build_config.h"
-#include "pedal_simulator.h"
+#include "builds/build_config.h"
+#include "pedalsim/pedal_simulator.h"
 #include "tesk_version.h"
-#include "virtual_ports.h"
+#include "virtualmidi/virtual_ports.h"
 
 #include <atomic>
 #include <chrono>
