@@ -29,8 +29,9 @@ Read readList(const QString& path) {
     return result;
 }
 
-QString writeFile(const QTemporaryDir& dir, const QByteArray& text) {
-    const QString path = dir.filePath(QStringLiteral("test.lst"));
+QString writeFile(const QTemporaryDir& dir, const QByteArray& text,
+                  const QString& name = QStringLiteral("test.lst")) {
+    const QString path = dir.filePath(name);
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
     return path;
@@ -123,11 +124,8 @@ namespace {
 bool qtReadsAnObject(const QTemporaryDir& dir, const QByteArray& text) {
     // A name of its own each time: Qt caches what it read by file name.
     static int files = 0;
-    const QString path = dir.filePath(QStringLiteral("qt%1.cfg").arg(++files));
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
-    file.close();
-    QSettings settings(path, QSettings::IniFormat);
+    QSettings settings(writeFile(dir, text, QStringLiteral("qt%1.cfg").arg(++files)),
+                       QSettings::IniFormat);
     for (const QString& key : settings.allKeys()) {
         const QVariant value = settings.value(key);
         if (value.type() != QVariant::String && value.type() != QVariant::StringList)
@@ -140,8 +138,9 @@ bool qtReadsAnObject(const QTemporaryDir& dir, const QByteArray& text) {
 
 // The settings file keeps a folder path; Qt writes it with escapes, and the
 // check must let Qt's own file through and stop every way Qt could be made to
-// read an object. Each hostile case is checked against Qt itself, with
-// objects that are harmless to build.
+// read an object. Every case is checked against Qt itself, with objects that
+// are harmless to build: a refused case is only worth its place when Qt really
+// reads an object there.
 TEST(SettingsFile, PassesWhatQtWritesAndRefusesWhatQtWouldDeserialise) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("written.cfg"));
@@ -191,23 +190,8 @@ TEST(SettingsFile, PassesWhatQtWritesAndRefusesWhatQtWouldDeserialise) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(ListFile::checkSettingsText(c.text), c.check);
         EXPECT_EQ(ListFile::checkSettingsFile(writeFile(dir, c.text)), c.check);
-        if (c.check == Check::Plain) {
-            EXPECT_FALSE(qtReadsAnObject(dir, c.text));
+        if (c.check != Check::TooLarge) {
+            EXPECT_EQ(qtReadsAnObject(dir, c.text), c.check == Check::NotPlain);
         }
-    }
-}
-
-// A refused case is only worth its place when Qt really reads an object there.
-TEST(SettingsFile, TheHostileCasesAreObjectsToQt) {
-    QTemporaryDir dir;
-    const QByteArray head = "[options]\n";
-    for (const QByteArray& text :
-         {head + "k=\"\" @Rect(1 2 3 4)\n", head + "k=a, @Rect(1 2 3 4)\n",
-          head + "k=\\q@Rect(1 2 3 4)\n", head + QByteArray("k=\\\0@Rect(1 2 3 4)\n", 20),
-          head + "k=\\x@Rect(1 2 3 4)\n", head + "k=\\x10040Rect(1 2 3 4)\n",
-          head + "k=\\\n@Rect(1 2 3 4)\n", head + "k=1\r@=x\rj=@Rect(1 2 3 4)\n",
-          head + "k\"x\"=a,@Rect(1 2 3 4)\n", head + "k=\"a\nb\",@Rect(1 2 3 4)\n"}) {
-        SCOPED_TRACE(text.constData());
-        EXPECT_TRUE(qtReadsAnObject(dir, text));
     }
 }
