@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -102,7 +103,7 @@ int main(int argc, char* argv[]) {
     std::printf("Q2 image: %d module blocks + %d drum blocks of %d, template %lld bytes (%s)\n",
                 used, drums.totalBlocks, FlashUsage::capacityBlocksQ,
                 static_cast<long long>(QFile(templatePath).size()),
-                real ? qPrintable(given) : "stand-in");
+                real ? qPrintable(QFileInfo(given).fileName()) : "stand-in");
     std::printf(
         "Write Effects %8.2f ms   plain template copy %8.2f ms   ratio %.1f (median of %d)\n",
         write, copy, write / copy, rounds);
