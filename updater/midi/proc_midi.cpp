@@ -1,7 +1,8 @@
 #include "midi/proc_midi.h"
 
-#include <fstream>
+#include <fcntl.h>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -50,14 +51,16 @@ std::string RawMidiProcPath(int nCard, int nDevice) {
 }
 
 bool ReadProcText(const std::string& strPath, std::string& strText) {
-    std::ifstream file(strPath, std::ios::binary);
-    if (!file)
+    const int fd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return false;
+    // A kernel file hands its text over in one read.
     std::string strRead(MAX_PROC_TEXT, '\0');
-    file.read(&strRead[0], static_cast<std::streamsize>(strRead.size()));
-    if (file.bad())
+    const ssize_t nRead = read(fd, &strRead[0], strRead.size());
+    close(fd);
+    if (nRead < 0)
         return false;
-    strRead.resize(static_cast<size_t>(file.gcount()));
+    strRead.resize(static_cast<size_t>(nRead));
     strText = std::move(strRead);
     return true;
 }
