@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -45,8 +46,15 @@ bool CAlsaOut::Open(const CCardPort& port) {
         m_strPathText = "ALSA raw MIDI " + port.RawName();
         return true;
     }
-    if (nRaw != -EBUSY || m_api.SeqOpenOutput(port.nClient, port.nPort) < 0)
+    m_strPathText = "ALSA raw MIDI " + port.RawName() + ": " + std::strerror(-nRaw);
+    if (nRaw != -EBUSY)
         return false;
+    const int nSeq = m_api.SeqOpenOutput(port.nClient, port.nPort);
+    if (nSeq < 0) {
+        m_strPathText += "; ALSA sequencer " + std::to_string(port.nClient) + ":" +
+                         std::to_string(port.nPort) + ": " + std::strerror(-nSeq);
+        return false;
+    }
     // The subscription has made the kernel's client open the raw device.
     const std::optional<CRawMidiRoom> room = ReadRoom();
     m_nEventSize = room ? std::min(SEQ_EVENT_SIZE, room->nBufferSize) : SEQ_EVENT_SIZE;

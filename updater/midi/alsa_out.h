@@ -48,7 +48,8 @@ public:
     bool SendLong(const uint8_t* pData, size_t nLength);
 
     MidiOutPath Path() const;
-    // The path in words, for the user; the last one also after a close.
+    // The path in words, for the user, or why the last open failed; kept
+    // after a close.
     std::string PathText() const;
 
 private:

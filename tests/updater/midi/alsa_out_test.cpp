@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -139,6 +140,8 @@ TEST(AlsaOut, BusyRawDeviceAndRefusedSequencerFailsTheOpen) {
     port.nPort = 1;
     EXPECT_FALSE(out.Open(port));
     EXPECT_FALSE(out.IsOpen());
+    EXPECT_EQ(out.PathText(), "ALSA raw MIDI hw:1,0,0: Device or resource busy; ALSA sequencer "
+                              "20:1: No such file or directory");
 }
 
 // Only a busy device falls back; a missing or forbidden one fails as it is.
@@ -150,6 +153,7 @@ TEST(AlsaOut, OtherRawOpenErrorsDoNotFallBack) {
         const std::unique_ptr<IAlsaApi> pApi = kernel.Api();
         CAlsaOut out(*pApi, DEFAULT_PACE_RATE);
         EXPECT_FALSE(out.Open(kernel.Port())) << nError;
+        EXPECT_EQ(out.PathText(), std::string("ALSA raw MIDI hw:1,0,0: ") + std::strerror(-nError));
         const Bytes message = Message(10, 1);
         EXPECT_FALSE(out.SendLong(message.data(), message.size()));
     }
