@@ -41,3 +41,30 @@ bool SeqAddressOfPortName(const std::string& strPortName, int& nClient, int& nPo
 CCardPort CardPortOf(int nClient, int nPort, int nCard) {
     return {nClient, nPort, nCard, nPort / PORTS_PER_DEVICE, nPort % PORTS_PER_DEVICE};
 }
+
+bool ParseRawName(const std::string& strName, CCardPort& port) {
+    if (strName.compare(0, 3, "hw:") != 0)
+        return false;
+    int numbers[3] = {-1, 0, 0};
+    size_t nPos = 3;
+    for (int i = 0; i < 3 && nPos <= strName.size(); ++i) {
+        const size_t nEnd = strName.find(',', nPos);
+        const std::string strNumber = strName.substr(nPos, nEnd - nPos);
+        if (strNumber.empty() || strNumber.size() > 2 ||
+            strNumber.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        numbers[i] = std::stoi(strNumber);
+        if (nEnd == std::string::npos) {
+            nPos = std::string::npos;
+            break;
+        }
+        nPos = nEnd + 1;
+    }
+    if (nPos != std::string::npos)
+        return false;
+    port = CCardPort();
+    port.nCard = numbers[0];
+    port.nDevice = numbers[1];
+    port.nSubdevice = numbers[2];
+    return true;
+}

@@ -44,4 +44,19 @@ TEST(CardPort, PortNumberGivesDeviceAndSubdevice) {
     EXPECT_EQ(CardPortOf(24, 3, 2).RawName(), "hw:2,0,3");
 }
 
+TEST(CardPort, RawNamesAreReadBackOrRefused) {
+    for (const char* pszName : {"hw:0,0,0", "hw:12,3,31"}) {
+        CCardPort port;
+        ASSERT_TRUE(ParseRawName(pszName, port)) << pszName;
+        EXPECT_EQ(port.RawName(), pszName);
+        EXPECT_EQ(port.nClient, -1);
+    }
+    CCardPort port;
+    ASSERT_TRUE(ParseRawName("hw:1", port));
+    EXPECT_EQ(port.RawName(), "hw:1,0,0");
+    for (const char* pszName : {"", "hw:", "hw:1,", "hw:1,0,0,0", "hw:a,0,0", "hw:-1,0,0",
+                                "default", "hw:1,0,0 ", "hw:123,0,0", "plughw:1,0,0"})
+        EXPECT_FALSE(ParseRawName(pszName, port)) << pszName;
+}
+
 } // namespace
