@@ -1,10 +1,12 @@
 // A complete update of every build against a simulated pedal that takes the
 // time of a real link and flash ("slow" and "fast" presets), in this process
-// through the loopback, and once over JACK with the simulator program. Prints
-// the wall time from Execute to the end, the time the pedal's model accounts
-// for (link, flash, latency) and their ratio: what the updater adds.
+// through the loopback, once over JACK with the simulator program, and PX-30
+// and Q2 through the modelled kernel path of a USB-MIDI card (raw MIDI
+// device drained at 75,000 B/s in real time). Prints the wall time from
+// Execute to the end, the time the pedal's model accounts for (link, flash,
+// latency) and their ratio: what the updater adds.
 //
-//   bench_update [--builds PX-30,Q2] [--presets slow,fast] [--no-jack]
+//   bench_update [--builds PX-30,Q2] [--presets slow,fast] [--no-jack] [--no-kernel]
 //
 // TESK_PERIODIC_POLL=1 measures the build's periodic poll alone.
 #include "builds/build_config.h"
@@ -12,10 +14,12 @@
 #include "child_process.h"
 #include "engine/update_engine.h"
 #include "jack_server.h"
+#include "kernelmodel/model_ports.h"
 #include "midi/dxm_timer.h"
 #include "midi/midi_in.h"
 #include "midi/midi_out.h"
 #include "midi/poll_pacing.h"
+#include "midi/raw_sysex_reader.h"
 #include "pedalsim/loopback.h"
 #include "pedalsim/pedal_simulator.h"
 
@@ -117,6 +121,47 @@ CRun RunInProcess(const BuildConfig& build, const CSimTiming& timing) {
     return run;
 }
 
+// The engine writes through the modelled card's raw MIDI device, which
+// carries the host's messages at the link's rate; the pedal's answers come
+// back through the loopback, after the flash's time.
+CRun RunOverKernelModel(const BuildConfig& build, const CSimTiming& timing) {
+    CSimTiming flashOnly = timing;
+    flashOnly.dLinkBytesPerSecond = 0;
+    CPedalSimulator pedal(OwnModel(build));
+    pedal.SetTiming(flashOnly);
+    CLoopback loopback(pedal);
+    CRawSysExReader pedalInput;
+    CKernelModelConfig config;
+    config.nDrainRate = static_cast<int64_t>(timing.dLinkBytesPerSecond);
+    config.bRealTime = true;
+    CKernelModel kernel(config, [&](const uint8_t* pData, size_t nLength) {
+        pedalInput.Feed(pData, nLength, [&](std::vector<uint8_t>&& message) {
+            loopback.MidiOut().SendLong(message.data(), message.size());
+        });
+    });
+    CModelMidiOut midiOut(kernel, DEFAULT_PACE_RATE);
+    loopback.MidiOut().Open(LOOPBACK_DEVICE);
+    const CPlaceholderImages images(build);
+    CBenchView view(MODEL_CARD_DEVICE, LOOPBACK_DEVICE);
+    CClock clock;
+    CUpdateEngine engine(build, view, loopback.MidiIn(), midiOut, images, clock);
+    CDxMTimer timer;
+    timer.Start(static_cast<unsigned int>(build.nPollPeriodMs), &PollEngine, &engine);
+    const bool bOnArrival = PollOnArrival();
+    loopback.Start([&timer, bOnArrival] {
+        if (bOnArrival)
+            timer.Kick();
+    });
+    CRun run;
+    run.dWall = TimeUpdate(engine);
+    timer.Stop();
+    loopback.Stop();
+    run.dAccounted = Seconds(pedal.AccountedTime()) +
+                     static_cast<double>(kernel.DrainedBytes()) / timing.dLinkBytesPerSecond;
+    run.strResult = view.Result();
+    return run;
+}
+
 int FindDevice(int nCount, const std::function<std::string(int)>& name, const char* pszName) {
     for (int i = 0; i < nCount; ++i)
         if (name(i) == pszName)
@@ -195,6 +240,7 @@ int main(int argc, char** argv) {
         builds.push_back(GetBuildConfig(static_cast<UpdaterBuild>(i)).pszName);
     std::vector<std::string> presets = {"slow", "fast"};
     bool bJack = true;
+    bool bKernel = true;
     for (int i = 1; i < argc; ++i) {
         const std::string strArg = argv[i];
         if (strArg == "--builds" && i + 1 < argc)
@@ -203,9 +249,11 @@ int main(int argc, char** argv) {
             presets = Split(argv[++i]);
         else if (strArg == "--no-jack")
             bJack = false;
+        else if (strArg == "--no-kernel")
+            bKernel = false;
         else {
             std::fprintf(stderr, "usage: bench_update [--builds PX-30,Q2] [--presets slow,fast] "
-                                 "[--no-jack]\n");
+                                 "[--no-jack] [--no-kernel]\n");
             return 2;
         }
     }
@@ -229,5 +277,11 @@ int main(int argc, char** argv) {
     }
     if (bJack)
         PrintRow("JACK", "PX-30", "fast", RunOverJack(GetBuildConfig(UpdaterBuild::Px30), "fast"));
+    CSimTiming slow;
+    SimTimingPreset("slow", slow);
+    if (bKernel)
+        for (UpdaterBuild build : {UpdaterBuild::Px30, UpdaterBuild::Q2})
+            PrintRow("kernel model, raw MIDI", GetBuildConfig(build).pszName, "slow",
+                     RunOverKernelModel(GetBuildConfig(build), slow));
     return 0;
 }

@@ -118,6 +118,7 @@ TEST_F(TeskUpdate, UpdatesAPxPedalWithoutAsking) {
     EXPECT_EQ(result.nExit, 0) << result;
     EXPECT_TRUE(result.Has("build: TESK PX-30 v2.10 Updater (PX-30)")) << result;
     EXPECT_TRUE(result.Has("MIDI IN: TESK PX Series")) << result;
+    EXPECT_TRUE(result.Has("MIDI OUT path: JACK")) << result;
     EXPECT_TRUE(result.Has("pedal: PX-30 (model id 0x24)")) << result;
     EXPECT_TRUE(result.HasStart("9/9 Data transmit 720896 / 720896")) << result;
     ASSERT_FALSE(result.lines.empty());
@@ -131,6 +132,7 @@ TEST_F(TeskUpdate, UpdatesTheNamedQPedalAfterConfirmation) {
     const Result list = Run("--list");
     EXPECT_EQ(list.nExit, 0);
     EXPECT_TRUE(list.Has("  TESK Q Series (2)")) << list;
+    EXPECT_TRUE(list.Has("  TESK Q Series (2): JACK")) << list;
     const Result result = Run(Quoted(Q2) + " --in 'TESK Q Series (2)'", "y\n");
     EXPECT_EQ(result.nExit, 0) << result;
     EXPECT_TRUE(result.Has("MIDI OUT: TESK Q Series (2)")) << result;

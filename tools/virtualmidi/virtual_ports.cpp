@@ -2,6 +2,7 @@
 
 #include "virtualmidi/alsa_ports.h"
 #include "virtualmidi/jack_ports.h"
+#include "virtualmidi/raw_ports.h"
 
 std::unique_ptr<IVirtualPorts> OpenVirtualPorts(const std::string& strApi,
                                                 const std::string& strClient, int nPairs,
@@ -15,6 +16,13 @@ std::unique_ptr<IVirtualPorts> OpenVirtualPorts(const std::string& strApi,
         return OpenJackPorts(strClient, nPairs, std::move(onReceive), strError);
     if (strApi == "alsa")
         return OpenAlsaPorts(strClient, nPairs, std::move(onReceive), strError);
-    strError = "unknown MIDI API \"" + strApi + "\" (jack or alsa)";
+    if (strApi == "raw") {
+        if (nPairs != 1) {
+            strError = "a raw MIDI device carries one pair";
+            return nullptr;
+        }
+        return OpenRawPorts(strClient, std::move(onReceive), strError);
+    }
+    strError = "unknown MIDI API \"" + strApi + "\" (jack, alsa or raw)";
     return nullptr;
 }

@@ -22,7 +22,8 @@ public:
     virtual bool Send(int nPair, const uint8_t* pData, size_t nLength) = 0;
 };
 
-// strApi is "jack" or "alsa". Null with a reason in strError on failure.
+// strApi is "jack", "alsa", or "raw" with the raw MIDI device ("hw:C,D,S")
+// as strClient and one pair. Null with a reason in strError on failure.
 std::unique_ptr<IVirtualPorts> OpenVirtualPorts(const std::string& strApi,
                                                 const std::string& strClient, int nPairs,
                                                 IVirtualPorts::Receive onReceive,

@@ -7,6 +7,7 @@
 #include "builds/string_table.h"
 #include "midi/device_names.h"
 #include "midi/poll_pacing.h"
+#include "testlog/test_log.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -156,7 +157,12 @@ void CQ9UpdatorDlg::RescanPorts() {
 }
 
 void CQ9UpdatorDlg::OnBnClickedOk() {
+    const bool bWasBusy = m_engine.IsBusy();
     m_engine.OnBnClickedOk();
+    // Which way the messages go, or why the port did not open: the pedal's
+    // fate depends on it, and a log without it cannot tell.
+    if (m_build.bTestLog && !bWasBusy && !m_midiOut.PathText().empty())
+        CTestLog().WriteTestLogText("MIDI OUT path: " + m_midiOut.PathText());
 }
 
 void CQ9UpdatorDlg::OnBnClickedRescan() {

@@ -83,6 +83,7 @@ private:
     int Fail(const std::string& strText);
     int Message(int nStringId);
     int Interrupted();
+    void PrintPaths();
 
     const CUpdateOptions& m_options;
     CInterruptWatch& m_interrupt;
@@ -98,6 +99,7 @@ private:
     int m_nOut = -1;
     std::string m_strDevice;
     uint8_t m_nModel = 0;
+    std::string m_strPaths;
 };
 
 int CUpdateRun::Run() {
@@ -140,6 +142,8 @@ int CUpdateRun::Run() {
         engine.OnDestroy();
     }
     view.EndLine();
+    // The update opened the ports again: another program may have taken one.
+    PrintPaths();
     if (m_interrupt.Interrupted())
         return Interrupted();
     if (view.Completed())
@@ -200,10 +204,20 @@ int CUpdateRun::Identify() {
     }
     if (nResult < 0 || m_interrupt.Interrupted())
         return Interrupted();
+    PrintPaths();
     if (m_nModel != 0)
         std::fprintf(m_pOut, "pedal: %s (model id 0x%02X)\n", PedalModelName(m_nModel).c_str(),
                      m_nModel);
     return nResult == 0 ? 0 : Message(nResult);
+}
+
+// Which way the messages take, once and again when it changed.
+void CUpdateRun::PrintPaths() {
+    const std::string strPaths =
+        "MIDI OUT path: " + m_midiOut.PathText() + "\nMIDI IN path: " + m_midiIn.PathText() + "\n";
+    if (strPaths != m_strPaths)
+        std::fputs(strPaths.c_str(), m_pOut);
+    m_strPaths = strPaths;
 }
 
 bool CUpdateRun::Confirm() {
@@ -253,6 +267,12 @@ int ListDevices(std::FILE* pOut) {
         for (const std::string& strName : list.second)
             std::fprintf(pOut, "  %s\n", strName.c_str());
     }
+    const std::vector<std::string>& outs = lists[1].second;
+    if (!outs.empty())
+        std::fprintf(pOut, "MIDI OUT paths:\n");
+    for (size_t i = 0; i < outs.size(); ++i)
+        std::fprintf(pOut, "  %s: %s\n", outs[i].c_str(),
+                     midiOut.PlannedPathText(static_cast<int>(i)).c_str());
     return EXIT_UPDATED;
 }
 

@@ -10,7 +10,9 @@ void IgnoreError(RtMidiError::Type, const std::string&, void*) {}
 
 } // namespace
 
-CMidiIn::CMidiIn() = default;
+CMidiIn::CMidiIn()
+    : m_pAlsa(CreateAlsaApi()),
+      m_cardIn(*m_pAlsa, [this](std::vector<uint8_t>&& message) { Queue(std::move(message)); }) {}
 
 CMidiIn::~CMidiIn() {
     Close();
@@ -38,6 +40,13 @@ bool CMidiIn::Open() {
     const int nPort = m_ports.PortOf(*m_pMidi, m_nDevice);
     if (nPort < 0)
         return false;
+    CCardPort port;
+    if (FindCardPort(*m_pMidi, nPort, *m_pAlsa, port) && m_cardIn.Open(port)) {
+        m_strPath = "ALSA raw MIDI " + port.RawName();
+        m_bOpen = true;
+        return true;
+    }
+    m_strPath = RtMidiPathText();
     {
         std::lock_guard<std::mutex> lock(m_inputMutex);
         m_assembler.Reset();
@@ -56,8 +65,12 @@ bool CMidiIn::Open() {
 void CMidiIn::Close() {
     if (!m_bOpen)
         return;
-    m_pMidi->closePort();
-    m_pMidi->cancelCallback();
+    if (m_cardIn.IsOpen()) {
+        m_cardIn.Close();
+    } else {
+        m_pMidi->closePort();
+        m_pMidi->cancelCallback();
+    }
     m_bOpen = false;
 }
 
@@ -75,6 +88,12 @@ void CMidiIn::OnMessage(double, std::vector<unsigned char>* pMessage, void* pUse
     if (pThis->m_assembler.Add(pMessage->data(), pMessage->size(), message) &&
         pThis->m_queue.Push(std::move(message)) && pThis->m_onMessage)
         pThis->m_onMessage();
+}
+
+void CMidiIn::Queue(std::vector<uint8_t>&& message) {
+    std::lock_guard<std::mutex> lock(m_inputMutex);
+    if (m_queue.Push(std::move(message)) && m_onMessage)
+        m_onMessage();
 }
 
 void CMidiIn::SetOnMessage(std::function<void()> onMessage) {

@@ -1,6 +1,7 @@
 #include "midi/port_list.h"
 
 #include "midi/device_names.h"
+#include "midi/midi_api.h"
 
 namespace {
 
@@ -35,4 +36,30 @@ int CPortList::PortOf(RtMidi& midi, int nDevice) {
         if (now[i] == m_names[nDevice])
             return static_cast<int>(i);
     return -1;
+}
+
+bool FindCardPort(RtMidi& midi, int nPort, IAlsaApi& alsa, CCardPort& port) {
+    if (MidiApiFromEnvironment() != RtMidi::LINUX_ALSA || nPort < 0)
+        return false;
+    int nClient = -1;
+    int nSeqPort = -1;
+    if (!SeqAddressOfPortName(midi.getPortName(static_cast<unsigned int>(nPort)), nClient,
+                              nSeqPort))
+        return false;
+    const int nCard = alsa.ClientCard(nClient);
+    if (nCard < 0)
+        return false;
+    port = CardPortOf(nClient, nSeqPort, nCard);
+    return true;
+}
+
+std::string RtMidiPathText() {
+    switch (MidiApiFromEnvironment()) {
+    case RtMidi::UNIX_JACK:
+        return "JACK";
+    case RtMidi::LINUX_ALSA:
+        return "ALSA sequencer";
+    default:
+        return "the system's MIDI API";
+    }
 }

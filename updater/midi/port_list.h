@@ -1,5 +1,8 @@
 #pragma once
 
+#include "midi/alsa_api.h"
+#include "midi/card_port.h"
+
 #include <rtmidi/RtMidi.h>
 
 #include <string>
@@ -22,3 +25,10 @@ public:
 private:
     std::vector<std::string> m_names;
 };
+
+// Port nPort of midi as a sound card's port: on ALSA, where the port belongs
+// to a card (a USB-MIDI pedal) and not to a program.
+bool FindCardPort(RtMidi& midi, int nPort, IAlsaApi& alsa, CCardPort& port);
+
+// How a port that is no card's port is reached.
+std::string RtMidiPathText();

@@ -21,19 +21,29 @@ const char* const MESSAGES[TESTLOG_MESSAGE_COUNT] = {
 std::string FormatTestLogLine(int nIndex, std::time_t utcTime) {
     if (nIndex < 0 || nIndex >= TESTLOG_MESSAGE_COUNT)
         return std::string();
+    return FormatTestLogText(MESSAGES[nIndex], utcTime);
+}
+
+std::string FormatTestLogText(const std::string& strText, std::time_t utcTime) {
     std::tm utc{};
     gmtime_r(&utcTime, &utc);
-    char line[100] = {};
-    std::snprintf(line, sizeof line, "%04d/%02d/%02d %02d:%02d:%02d     %s\n", utc.tm_year + 1900,
-                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour + 9, utc.tm_min, utc.tm_sec,
-                  MESSAGES[nIndex]);
-    return line;
+    char stamp[80] = {};
+    std::snprintf(stamp, sizeof stamp, "%04d/%02d/%02d %02d:%02d:%02d     ", utc.tm_year + 1900,
+                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour + 9, utc.tm_min, utc.tm_sec);
+    return stamp + strText + "\n";
 }
 
 CTestLog::CTestLog(std::string strPath) : m_strPath(std::move(strPath)) {}
 
 void CTestLog::WriteTestLog(int nIndex) const {
-    std::string strLine = FormatTestLogLine(nIndex, std::time(nullptr));
+    Append(FormatTestLogLine(nIndex, std::time(nullptr)));
+}
+
+void CTestLog::WriteTestLogText(const std::string& strText) const {
+    Append(FormatTestLogText(strText, std::time(nullptr)));
+}
+
+void CTestLog::Append(std::string strLine) const {
     if (strLine.empty())
         return;
     // The log is a Windows text file: its lines end in CR LF.

@@ -77,3 +77,15 @@ TEST_F(TestLogFile, AppendsWindowsLines) {
     EXPECT_EQ(contents.substr(7 + 24, 24), "(Erase)Time Out Error.\r\n");
     EXPECT_EQ(contents.substr(7 + 24 + 24 + 24), "(Write)Time Out Error.\r\n");
 }
+
+TEST_F(TestLogFile, AppendsTheUpdatersOwnText) {
+    const std::string strText = "MIDI OUT path: ALSA raw MIDI hw:1,0,0";
+    std::ofstream(m_strPath) << "bench\r\n";
+    CTestLog(m_strPath).WriteTestLogText(strText);
+    const std::string contents = Contents();
+    ASSERT_EQ(contents.size(), 7 + 24 + strText.size() + 2);
+    EXPECT_EQ(contents.substr(7 + 24), strText + "\r\n");
+    EXPECT_EQ(FormatTestLogText(strText, LEAP_DAY_EVENING).substr(24), strText + "\n");
+    EXPECT_EQ(FormatTestLogText(strText, LEAP_DAY_EVENING).substr(0, 24),
+              FormatTestLogLine(TESTLOG_CRC_ERROR, LEAP_DAY_EVENING).substr(0, 24));
+}

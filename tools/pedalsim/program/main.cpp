@@ -1,7 +1,7 @@
 // tesk-pedalsim: simulated pedals on virtual MIDI ports, for running a real
 // updater without hardware.
 //
-//   tesk-pedalsim --model MODEL [--pedals N] [--api jack|alsa] [--name NAME]
+//   tesk-pedalsim --model MODEL [--pedals N] [--api jack|alsa|raw] [--name NAME]
 //                 [--not-update-mode] [--flash-out FILE] [--timing slow|fast]
 //                 [--link-rate BYTES_PER_S] [--erase-ms MS] [--page-ms MS]
 //                 [--reply-latency-ms MS]
@@ -9,7 +9,9 @@
 // MODEL is a build name (PX-30, PX-20, PX-10, Q2, Q2P, Q1, Q1P), whose own
 // model id the pedals answer with, or a model id such as 0x24. The ports
 // carry the pedal maker's device name ("TESK PX Series" or "TESK Q Series")
-// unless --name gives another; N pedals show that name N times. After every
+// unless --name gives another; N pedals show that name N times. With --api
+// raw, --name names a sound card's raw MIDI device (hw:C,D,S) that one pedal
+// answers on, as the device side of a USB MIDI gadget does. After every
 // update, pedal n writes its flash to FILE (n = 1) or FILE.n. The pedals answer
 // at once unless a timing preset or the link and flash times (per 4 KiB
 // sector erased, per 256-byte page written) slow them like a real one; the
@@ -45,7 +47,7 @@ struct COptions {
 };
 
 const char USAGE[] =
-    "usage: tesk-pedalsim --model MODEL [--pedals N] [--api jack|alsa] [--name NAME]\n"
+    "usage: tesk-pedalsim --model MODEL [--pedals N] [--api jack|alsa|raw] [--name NAME]\n"
     "                     [--not-update-mode] [--flash-out FILE]\n"
     "                     [--timing slow|fast] [--link-rate BYTES_PER_S] [--erase-ms MS]\n"
     "                     [--page-ms MS] [--reply-latency-ms MS]\n"
@@ -53,10 +55,12 @@ const char USAGE[] =
     "Simulated TESK pedals on virtual MIDI ports, for running an updater without\n"
     "hardware. MODEL is a build name (PX-30, PX-20, PX-10, Q2, Q2P, Q1, Q1P) or a\n"
     "model id such as 0x24. After every update pedal n writes its flash to FILE\n"
-    "(n = 1) or FILE.n. The pedals answer at once unless a timing preset (slow:\n"
-    "a 75,000 B/s link, fast: 825,000 B/s; both 30 ms per 4 KiB sector erased and\n"
-    "0.7 ms per 256-byte page written) or the single options slow them like a real\n"
-    "one. Prints \"ready\" once the ports are open, then runs until interrupted.\n";
+    "(n = 1) or FILE.n. --api raw --name hw:C,D,S puts one pedal on a sound\n"
+    "card's raw MIDI device (the device's side of a USB MIDI gadget). The pedals\n"
+    "answer at once unless a timing preset (slow: a 75,000 B/s link, fast:\n"
+    "825,000 B/s; both 30 ms per 4 KiB sector erased and 0.7 ms per 256-byte page\n"
+    "written) or the single options slow them like a real one. Prints \"ready\"\n"
+    "once the ports are open, then runs until interrupted.\n";
 
 int Usage(const char* pszProblem) {
     std::fprintf(stderr, "tesk-pedalsim: %s\n%s", pszProblem, USAGE);
