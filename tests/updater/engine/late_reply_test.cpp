@@ -69,7 +69,7 @@ TEST_P(LateReply, NeverCountsForTheNextBlock) {
         std::get<2>(GetParam()) * 1000 * FACTOR * SIM_PAGE_SIZE / rig.m_build.nWriteBlock));
     rig.m_sim.SetTiming(timing);
     CSimFault late = WriteFault(nBlockK);
-    late.bHoldUntilNext = true;
+    late.nHold = 1;
     rig.m_sim.AddFault(late);
     CSimFault after = WriteFault(nBlockK + rig.m_build.nWriteBlock);
     after.status = next.status;

@@ -89,8 +89,7 @@ const ResendCase RESENDS[] = {
     {"ReplyForAnotherModel", UpdaterBuild::Q1, Q_BLOCK, [](CSimFault& f) { f.modelByte = 0x33; }, 2,
      Strings{}},
     // Past the wait: it comes just before the resend's.
-    {"LateReply", UpdaterBuild::Px10, PX_BLOCK, [](CSimFault& f) { f.bHoldUntilNext = true; }, 2,
-     Strings{}},
+    {"LateReply", UpdaterBuild::Px10, PX_BLOCK, [](CSimFault& f) { f.nHold = 1; }, 2, Strings{}},
 };
 
 class Resend : public ::testing::TestWithParam<ResendCase> {};
