@@ -100,7 +100,7 @@ const FailureRow ROWS[] = {
                fault.modelByte = 0;
            }),
      {"Time out error(1)"},
-     {"Midi out error."},
+     {"(Out of step)Status 9 reply.", "Midi out error."},
      "I"},
     {"ModelNotAccepted",
      PX,
