@@ -76,14 +76,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint32_t countBefore = protocol.ReadBackCount();
         size_t readReplies = 0;
         size_t largestData = 0;
+        const size_t first = at;
         for (size_t n = 0; n < perBatch && at < messages.size(); ++n, ++at) {
             const std::vector<uint8_t>& m = messages[at];
             if (m.size() > 10 && m[1] == MANUFACTURER_ID && m[4] == RPL_READ_DATA) {
                 ++readReplies;
                 largestData = std::max<size_t>(largestData, size_t(m[9]) | size_t(m[10]) << 7);
             }
-            in.queue.push_back(m);
         }
+        // Reads owed for the batch's read replies, so that they are stored.
+        if (readBack)
+            for (size_t n = 0; n < readReplies; ++n)
+                protocol.SendRead(0, static_cast<uint32_t>(largestData));
+        in.queue.insert(in.queue.end(), messages.begin() + first, messages.begin() + at);
         const size_t sentBefore = out.sent;
         const size_t queued = in.queue.size();
         protocol.PollReplies();

@@ -86,9 +86,13 @@ std::vector<uint8_t> CPedalSimulator::MakeRequest(uint8_t nCode) const {
 
 std::vector<CSimReply> CPedalSimulator::Receive(const std::vector<uint8_t>& bytes) {
     std::vector<CSimReply> replies;
-    for (std::vector<uint8_t>& held : m_held)
-        replies.push_back({std::move(held), std::chrono::microseconds(0)});
-    m_held.clear();
+    for (CHeldAnswer& held : m_held) {
+        if (--held.nMessages == 0)
+            replies.push_back({std::move(held.bytes), std::chrono::microseconds(0)});
+    }
+    m_held.erase(std::remove_if(m_held.begin(), m_held.end(),
+                                [](const CHeldAnswer& held) { return held.nMessages <= 0; }),
+                 m_held.end());
     m_received.push_back(ParseHostMessage(bytes));
     const CHostMessage& message = m_received.back();
     // Maker messages for another model are not this pedal's.
@@ -102,13 +106,21 @@ std::vector<CSimReply> CPedalSimulator::Receive(const std::vector<uint8_t>& byte
         delay += pFault->delay;
         if (!pFault->requestFirst.empty())
             replies.push_back({pFault->requestFirst, delay});
+        if (pFault->bIdentityFirst)
+            replies.push_back({IdentityReply(), delay});
     }
     if (answer.empty() || (pFault && pFault->bDrop))
         return replies;
-    if (pFault && pFault->bDuplicate)
-        replies.push_back({answer, delay});
-    if (pFault && pFault->bHoldUntilNext)
-        m_held.push_back(std::move(answer));
+    if (pFault && pFault->bDuplicate) {
+        if (pFault->nHold > 0)
+            m_held.push_back({answer, pFault->nHold});
+        else
+            replies.push_back({answer, delay});
+        replies.push_back({answer, delay + pFault->duplicateDelay});
+        return replies;
+    }
+    if (pFault && pFault->nHold > 0)
+        m_held.push_back({std::move(answer), pFault->nHold});
     else
         replies.push_back({std::move(answer), delay});
     return replies;
@@ -117,6 +129,8 @@ std::vector<CSimReply> CPedalSimulator::Receive(const std::vector<uint8_t>& byte
 std::vector<uint8_t> CPedalSimulator::Answer(const CHostMessage& message, const CSimFault* pFault) {
     if (pFault && pFault->status)
         return Status(static_cast<uint8_t>(*pFault->status), pFault);
+    if (pFault && pFault->bReadDataAnswer && message.bytes.size() > MSG_CODE_AT)
+        return ReadDataRefusal(message.bytes[MSG_CODE_AT], pFault);
     switch (message.command) {
     case HostCommand::IdentityRequest:
         return IdentityReply();
@@ -140,7 +154,7 @@ std::vector<uint8_t> CPedalSimulator::Answer(const CHostMessage& message, const 
         return nStatus == STATUS_OK ? Ok(pFault) : Status(nStatus, pFault);
     }
     case HostCommand::Read:
-        if (!m_bUpdating || !InFlash(message.nAddress, message.nSize))
+        if (!InFlash(message.nAddress, message.nSize) || message.nSize > MAX_WRITE_LENGTH)
             return Status(STATUS_FAILED, pFault);
         return ReadData(message.nAddress, message.nSize, pFault);
     default:
@@ -214,6 +228,17 @@ std::vector<uint8_t> CPedalSimulator::ReadData(uint32_t nAddress, uint32_t nCoun
     message.resize(nAt + Packed7Size(nCount));
     Pack7(&m_flash[nAddress], nCount, message.data() + nAt);
     AppendSplit7(message, UpdateCrc32(&m_flash[nAddress], nCount), 5);
+    message.push_back(SYSEX_END);
+    return message;
+}
+
+// A read-data reply without data that names the refused message's code.
+std::vector<uint8_t> CPedalSimulator::ReadDataRefusal(uint8_t nCode,
+                                                      const CSimFault* pFault) const {
+    std::vector<uint8_t> message =
+        MakeMakerHeader(pFault && pFault->modelByte ? *pFault->modelByte : m_nModel, RPL_READ_DATA);
+    message.push_back(0x00);
+    message.push_back(nCode);
     message.push_back(SYSEX_END);
     return message;
 }

@@ -55,14 +55,23 @@ struct CSimFault {
     // Byte 3 of the maker reply (by default the pedal's model id).
     std::optional<uint8_t> modelByte;
     bool bDrop = false;
-    // The answer is held back and leaves just before the answer to the host's
-    // next message: it comes after the host's wait, once the host sent again.
-    bool bHoldUntilNext = false;
-    // The answer leaves twice.
+    // The answer is held back until the host has sent this many more
+    // messages, and leaves just before the answers to the last of them: with
+    // 1 it comes after the host's wait, once the host sent again; with 2 it
+    // comes after the answer to a resend.
+    int nHold = 0;
+    // The answer leaves twice, the copy this long after the answer.
     bool bDuplicate = false;
+    std::chrono::microseconds duplicateDelay{0};
+    // Refuse the message and answer with a read-data reply naming it, as if
+    // it had been a read.
+    bool bReadDataAnswer = false;
     std::chrono::microseconds delay{0};
     // A request of the pedal's own, sent just before the answer.
     std::vector<uint8_t> requestFirst;
+    // An identity reply nobody asked for, sent just before the answer: what a
+    // pedal sends when another program on a shared port asks who it is.
+    bool bIdentityFirst = false;
 };
 
 // Optional link and flash times, added to each reply's delay, so that a
@@ -91,9 +100,8 @@ class CPedalSimulator {
 public:
     explicit CPedalSimulator(uint8_t nModel);
 
-    // Every reply to one host message, in order.
     // Every reply to one host message, in order, after any answer held back
-    // from the message before.
+    // until this message.
     std::vector<CSimReply> Receive(const std::vector<uint8_t>& message);
 
     void SetModel(uint8_t nModel) { m_nModel = nModel; }
@@ -112,6 +120,7 @@ public:
 
     // A request of the pedal's own (codes 0x01, 0x04, 0x05).
     std::vector<uint8_t> MakeRequest(uint8_t nCode) const;
+    std::vector<uint8_t> IdentityReply() const;
 
 private:
     struct CActiveFault {
@@ -122,7 +131,7 @@ private:
     std::vector<uint8_t> Answer(const CHostMessage& message, const CSimFault* pFault);
     std::vector<uint8_t> Status(uint8_t nStatus, const CSimFault* pFault) const;
     std::vector<uint8_t> Ok(const CSimFault* pFault) const;
-    std::vector<uint8_t> IdentityReply() const;
+    std::vector<uint8_t> ReadDataRefusal(uint8_t nCode, const CSimFault* pFault) const;
     std::vector<uint8_t> ReadData(uint32_t nAddress, uint32_t nCount, const CSimFault* pFault);
     uint8_t WriteBlock(const CHostMessage& message);
     const CSimFault* MatchFault(const CHostMessage& message);
@@ -137,5 +146,10 @@ private:
     std::vector<uint8_t> m_flash;
     std::vector<CHostMessage> m_received;
     std::vector<CActiveFault> m_faults;
-    std::vector<std::vector<uint8_t>> m_held;
+    struct CHeldAnswer {
+        std::vector<uint8_t> bytes;
+        // Host messages still to come before it leaves.
+        int nMessages;
+    };
+    std::vector<CHeldAnswer> m_held;
 };

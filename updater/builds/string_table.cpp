@@ -32,6 +32,16 @@ const StringEntry STRINGS[] = {
     // Shown instead of starting when the folder of the instance locks is not
     // the user's own.
     {IDS_LOCK_FOLDER, "Cannot keep the instance lock: %s.", nullptr},
+    // A PX update whose replies could not be paired with its messages: it is
+    // not ended, so the pedal stays in update mode for the next run.
+    {IDS_OUT_OF_STEP,
+     "The pedal's answers were out of step; the update was not completed. Run it again.", nullptr},
+    // A Q update in doubt whose flash, read back, differs from the images or
+    // could not be read; the address of the first byte not proven.
+    {IDS_VERIFY_FAILED, "Verification failed at 0x%06X", nullptr},
+    {IDS_READING_BACK, "Reading back Flash memory.", nullptr},
+    // The PX builds wait for the answer to begin update without a limit.
+    {IDS_WAITING_FOR_PEDAL, "Waiting for the pedal to answer.", nullptr},
 };
 
 } // namespace

@@ -23,6 +23,10 @@ enum StringId {
     IDS_ERASING_AT = 116,
     IDS_IMAGE_DAMAGED = 117,
     IDS_LOCK_FOLDER = 118,
+    IDS_OUT_OF_STEP = 120,
+    IDS_VERIFY_FAILED = 121,
+    IDS_READING_BACK = 122,
+    IDS_WAITING_FOR_PEDAL = 123,
 };
 
 // Empty for an id the table does not hold.

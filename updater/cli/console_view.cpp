@@ -39,6 +39,7 @@ std::string ProgressLine(const std::string& strStep, int64_t nDone, int64_t nTot
 CConsoleView::CConsoleView(BuildFamily family, std::FILE* pOut, std::FILE* pErr, bool bTerminal,
                            int nMidiIn, int nMidiOut, std::function<double()> seconds)
     : m_strCompleted(LoadBuildString(family, IDS_UPDATE_COMPLETED)),
+      m_strWaiting(LoadBuildString(family, IDS_WAITING_FOR_PEDAL)),
       m_strTransmit(TransmitPrefix(family)), m_pOut(pOut), m_pErr(pErr), m_bTerminal(bTerminal),
       m_nMidiIn(nMidiIn), m_nMidiOut(nMidiOut), m_seconds(std::move(seconds)) {}
 
@@ -53,7 +54,10 @@ void CConsoleView::SetStatusText(const std::string& strText) {
     if (Transmitting() || strText.empty())
         return;
     // An erase sent again shows the same text: one line for it.
-    const std::string strLine = strText == m_strCompleted ? strText : m_strStep + " " + strText;
+    std::string strLine = strText == m_strCompleted ? strText : m_strStep + " " + strText;
+    // That wait has no limit: the user learns how to end it.
+    if (strText == m_strWaiting)
+        strLine += " Ctrl+C stops the update.";
     if (strLine != m_strPrinted)
         PrintLine(strLine);
 }

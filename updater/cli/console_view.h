@@ -46,6 +46,7 @@ private:
     void PrintLine(const std::string& strLine);
 
     const std::string m_strCompleted;
+    const std::string m_strWaiting;
     // The transmit status up to its first number.
     const std::string m_strTransmit;
     std::FILE* m_pOut;

@@ -14,6 +14,13 @@ constexpr int REPLY_WAIT_MS = 30000;
 constexpr int WRITE_WAIT_MS = 1000;
 // How long the pedal may stay quiet while an answer it owes is still to come.
 constexpr int REPLY_SETTLE_MS = WRITE_WAIT_MS;
+// How long the line must stay quiet before the replies are trusted to be
+// all in.
+constexpr int QUIET_LINE_MS = WRITE_WAIT_MS;
+// After this the PX builds tell that they wait for the pedal's begin update.
+constexpr int BEGIN_UPDATE_HINT_MS = 5000;
+// What one read asks for when the written regions are read back.
+constexpr uint32_t READ_CHUNK = 4096;
 constexpr int BEFORE_STEPS_SLEEP_MS = 500;
 constexpr int RETRY_SLEEP_MS = 100;
 constexpr int ERASE_ERROR_LIMIT = 6;
@@ -118,9 +125,10 @@ int CUpdateEngine::UpdateThreadProc() {
     if (nStatus != STATUS_OK || !IsAcceptedModel(m_build, m_protocol.m_deviceModel))
         return Fail(IDS_ILLEGAL_DEVICE, TESTLOG_ILLEGAL_DEVICE);
 
+    m_nSurplusAtBegin = m_protocol.SurplusReplies();
     m_protocol.SendBeginUpdate();
     m_view.SetStatusText(Text(IDS_ERASING));
-    nStatus = WaitReply(m_build.nBeginUpdateWaitMs);
+    nStatus = WaitBeginUpdate();
     if (nStatus == WAIT_TIMED_OUT)
         return Fail(IDS_TIME_OUT_1);
     if (nStatus == STATUS_ABORTED)
@@ -132,7 +140,7 @@ int CUpdateEngine::UpdateThreadProc() {
         return Fail(IDS_TRANSFER_ERROR);
 
     m_clock.Sleep(BEFORE_STEPS_SLEEP_MS);
-    if (RunSteps() != 0)
+    if (RunSteps() != 0 || ProveUpdate() != 0)
         return -1;
 
     m_protocol.SendEndUpdate();
@@ -141,10 +149,25 @@ int CUpdateEngine::UpdateThreadProc() {
         return Fail(IDS_TRANSFER_ERROR);
     if (nStatus == STATUS_ABORTED)
         return -1;
+    // The reply taken for the end may have been a block's, late.
+    if (ProveUpdate() != 0)
+        return -1;
     // Whatever status the pedal gives its end of update, the update is done.
     m_view.SetStatusText(Text(IDS_UPDATE_COMPLETED));
     EndSucceeded();
     return 0;
+}
+
+// The PX pedals may take their time to enter their update mode: the wait has
+// no limit, but the user learns what it waits for.
+int CUpdateEngine::WaitBeginUpdate() {
+    if (m_build.nBeginUpdateWaitMs != WAIT_FOREVER)
+        return WaitReply(m_build.nBeginUpdateWaitMs);
+    const int nStatus = WaitReply(BEGIN_UPDATE_HINT_MS);
+    if (nStatus != WAIT_TIMED_OUT)
+        return nStatus;
+    m_view.SetStatusText(Text(IDS_WAITING_FOR_PEDAL));
+    return WaitReply(WAIT_FOREVER);
 }
 
 int CUpdateEngine::RunSteps() {
@@ -165,6 +188,7 @@ int CUpdateEngine::RunSteps() {
             bSkipBootRegion = BootRegionUnchanged();
         }
     }
+    m_bBootRegionKept = bSkipBootRegion;
 
     for (int i = 0; i < m_build.nSteps; ++i) {
         const UpdateStep& step = m_build.pSteps[i];
@@ -257,6 +281,125 @@ int CUpdateEngine::WriteImage(uint32_t nAddress, uint32_t nSize, int nResourceId
     }
 }
 
+// Before end update and after its reply the line must fall quiet, so that an
+// answer still on its way shows up, as surplus. Any surplus since begin update
+// means that some reply may have stood for another message's: the Q builds
+// read the written regions back, the PX builds, which cannot read, give up
+// without ending the update. A proven flash is not read again for surplus
+// that came before the proof.
+int CUpdateEngine::ProveUpdate() {
+    if (!QuietLine())
+        return -1;
+    if (!InDoubt())
+        return 0;
+    if (!m_build.bBootRegionCheck)
+        return FailOutOfStep();
+    if (VerifyWritten() != 0)
+        return -1;
+    m_nSurplusAtBegin = m_protocol.SurplusReplies();
+    return 0;
+}
+
+// A read reply names neither address nor request: one answered twice would
+// stand for the next read. The pass counts only while no read data comes
+// out of step, up to a quiet line after its last read.
+int CUpdateEngine::VerifyWritten() {
+    const int nStrayReads = m_protocol.SurplusReplies(ReplyKind::ReadData);
+    uint32_t nAddress = 0;
+    for (int i = 0; i < m_build.nSteps; ++i) {
+        const UpdateStep& step = m_build.pSteps[i];
+        if (step.nKind != STEP_WRITE || (m_bBootRegionKept && step.nAddress == 0))
+            continue;
+        CImageData image;
+        m_images.FindImage("BIN", step.nResourceId, image);
+        const uint32_t nTotal = step.nSize != 0 ? step.nSize : static_cast<uint32_t>(image.nSize);
+        m_view.SetProgressRange(0, static_cast<int>(nTotal));
+        m_view.SetStatusText(Text(IDS_READING_BACK));
+        for (uint32_t nOffset = 0; nOffset < nTotal;) {
+            const uint32_t nCount = std::min(READ_CHUNK, nTotal - nOffset);
+            nAddress = step.nAddress + nOffset;
+            const int nStatus = ReadChunk(nAddress, nCount);
+            if (nStatus == STATUS_ABORTED)
+                return -1;
+            if (nStatus != STATUS_OK ||
+                m_protocol.SurplusReplies(ReplyKind::ReadData) != nStrayReads)
+                return FailVerify(nAddress);
+            // After a resend both answers may be in: the last is the resend's.
+            const uint8_t* pRead = m_protocol.ReadBackData() + m_protocol.ReadBackCount() - nCount;
+            const uint8_t* pImage = image.pData + nOffset;
+            const auto mismatch = std::mismatch(pImage, pImage + nCount, pRead);
+            if (mismatch.first != pImage + nCount)
+                return FailVerify(nAddress + static_cast<uint32_t>(mismatch.first - pImage));
+            nOffset += nCount;
+            m_view.SetProgressPos(static_cast<int>(nOffset));
+        }
+    }
+    if (!QuietLine())
+        return -1;
+    if (m_protocol.SurplusReplies(ReplyKind::ReadData) != nStrayReads)
+        return FailVerify(nAddress);
+    return 0;
+}
+
+// STATUS_OK with at least nCount bytes read, STATUS_ABORTED, or STATUS_FAILED
+// once the chunk has failed as often as a block may.
+int CUpdateEngine::ReadChunk(uint32_t nAddress, uint32_t nCount) {
+    for (int nFailures = 0;; ++nFailures) {
+        m_protocol.ResetReadBack();
+        m_protocol.SendRead(nAddress, nCount);
+        const int nStatus = WaitReply(WRITE_WAIT_MS);
+        if (nStatus == STATUS_ABORTED ||
+            (nStatus == STATUS_OK && m_protocol.ReadBackCount() >= nCount))
+            return nStatus;
+        if (nFailures == m_build.nResendLimit)
+            return STATUS_FAILED;
+        m_clock.Sleep(RETRY_SLEEP_MS);
+    }
+}
+
+// Nothing is owed: an answer still on its way arrives now, as surplus.
+bool CUpdateEngine::QuietLine() {
+    if (!m_bAborted)
+        m_clock.Wait(m_protocol.m_replyEvent, QUIET_LINE_MS);
+    LogSurplus();
+    return !m_bAborted;
+}
+
+bool CUpdateEngine::InDoubt() {
+    return m_protocol.SurplusReplies() != m_nSurplusAtBegin;
+}
+
+// The PX test log keeps every reply that came out of step.
+void CUpdateEngine::LogSurplus() {
+    for (const CDeviceProtocol::SurplusReply& reply : m_protocol.TakeSurplusReplies()) {
+        switch (reply.kind) {
+        case ReplyKind::Status:
+            WriteTestLogText(Format("(Out of step)Status %d reply.", reply.nStatus));
+            break;
+        case ReplyKind::Identity:
+            WriteTestLogText("(Out of step)Identity reply.");
+            break;
+        default:
+            WriteTestLogText("(Out of step)Read data reply.");
+            break;
+        }
+    }
+}
+
+// The update is not ended: the pedal stays in update mode for a new run.
+int CUpdateEngine::FailVerify(uint32_t nAddress) {
+    ShowError(Format(Text(IDS_VERIFY_FAILED).c_str(), nAddress));
+    EnableControls();
+    return -1;
+}
+
+int CUpdateEngine::FailOutOfStep() {
+    WriteTestLogText("(Out of step)Update not completed.");
+    ShowError(IDS_OUT_OF_STEP);
+    EnableControls();
+    return -1;
+}
+
 // The end of a failed update: the message, then the controls back.
 int CUpdateEngine::Fail(int nStringId, int nTestLogIndex) {
     if (nTestLogIndex != NO_TEST_LOG)
@@ -321,6 +464,7 @@ int CUpdateEngine::WaitReply(int nMilliseconds) {
         if (!m_clock.Wait(m_protocol.m_replyEvent, REPLY_SETTLE_MS))
             m_protocol.WriteOffReplies();
     }
+    LogSurplus();
     if (m_bAborted)
         return STATUS_ABORTED;
     return bSignalled ? m_protocol.m_replyStatus.load() : WAIT_TIMED_OUT;
@@ -337,6 +481,11 @@ void CUpdateEngine::ShowError(const std::string& strText) {
 void CUpdateEngine::WriteTestLog(int nIndex) {
     if (m_build.bTestLog)
         m_testLog.WriteTestLog(nIndex);
+}
+
+void CUpdateEngine::WriteTestLogText(const std::string& strText) {
+    if (m_build.bTestLog)
+        m_testLog.WriteTestLogText(strText);
 }
 
 std::string CUpdateEngine::Text(int nStringId) const {

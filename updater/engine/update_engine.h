@@ -44,9 +44,21 @@ private:
     // The worker's exit code, which nothing reads: 0 after "Version update
     // completed.", -1 otherwise.
     int UpdateThreadProc();
+    int WaitBeginUpdate();
     int RunSteps();
     int EraseRegion(uint32_t nAddress, uint32_t nSize);
     int WriteImage(uint32_t nAddress, uint32_t nSize, int nResourceId);
+    // The end of the steps for an update whose replies may be out of step:
+    // 0 to end the update, -1 when it has failed or was aborted.
+    int ProveUpdate();
+    int VerifyWritten();
+    int ReadChunk(uint32_t nAddress, uint32_t nCount);
+    // False once the update is aborted.
+    bool QuietLine();
+    bool InDoubt();
+    void LogSurplus();
+    int FailVerify(uint32_t nAddress);
+    int FailOutOfStep();
     // Writes the test log entry (unless NO_TEST_LOG), shows the error and
     // gives the controls back; returns -1 for the failed step.
     int Fail(int nStringId, int nTestLogIndex = NO_TEST_LOG);
@@ -59,6 +71,7 @@ private:
     void ShowError(int nStringId);
     void ShowError(const std::string& strText);
     void WriteTestLog(int nIndex);
+    void WriteTestLogText(const std::string& strText);
     std::string Text(int nStringId) const;
 
     const BuildConfig& m_build;
@@ -71,6 +84,10 @@ private:
 
     std::atomic<int> m_busy{0};
     std::atomic<bool> m_bAborted{false};
+    // Surplus replies counted when the update's begin was sent, and whether
+    // the boot region was left as it was.
+    int m_nSurplusAtBegin = 0;
+    bool m_bBootRegionKept = false;
     // The image of the running write step.
     CImageData m_image;
     std::thread m_worker;

@@ -31,13 +31,20 @@ int CDeviceProtocol::Send(const std::vector<uint8_t>& message) {
 }
 
 // A reply carries nothing that names the message it answers, so replies are
-// matched by count: the pedal answers its messages one by one, in order.
-// Whatever is queued before the send is dispatched first, against what was
-// owed before it, so a stray reply already here never counts for this send.
-int CDeviceProtocol::SendRequest(const std::vector<uint8_t>& message) {
+// matched by kind and count: the pedal answers its messages one by one, in
+// order. Whatever is queued before the send is dispatched first, against what
+// was owed before it, so a stray reply already here never counts for this
+// send. Replies still owed for a request of another kind can no longer be
+// told from strays: they are written off.
+int CDeviceProtocol::SendRequest(const std::vector<uint8_t>& message, ReplyKind kind,
+                                 uint32_t nReadCount) {
     std::lock_guard<std::mutex> lock(m_pollMutex);
     DrainQueue();
     m_replyEvent.Reset();
+    if (kind != m_owedKind)
+        m_nRepliesOwed = 0;
+    m_owedKind = kind;
+    m_nReadAsked = nReadCount;
     ++m_nRepliesOwed;
     const int nResult = Send(message);
     if (nResult != 0)
@@ -46,7 +53,7 @@ int CDeviceProtocol::SendRequest(const std::vector<uint8_t>& message) {
 }
 
 int CDeviceProtocol::SendIdentityRequest() {
-    return SendRequest(MakeIdentityRequest());
+    return SendRequest(MakeIdentityRequest(), ReplyKind::Identity);
 }
 
 int CDeviceProtocol::SendIdentityReply() {
@@ -58,23 +65,23 @@ int CDeviceProtocol::SendAck(uint8_t nStatus) {
 }
 
 int CDeviceProtocol::SendBeginUpdate() {
-    return SendRequest(MakeBeginUpdate(m_deviceModel));
+    return SendRequest(MakeBeginUpdate(m_deviceModel), ReplyKind::Status);
 }
 
 int CDeviceProtocol::SendWrite(uint32_t nAddress, const uint8_t* pData, size_t nLength) {
-    return SendRequest(MakeWrite(m_deviceModel, nAddress, pData, nLength));
+    return SendRequest(MakeWrite(m_deviceModel, nAddress, pData, nLength), ReplyKind::Status);
 }
 
 int CDeviceProtocol::SendEndUpdate() {
-    return SendRequest(MakeEndUpdate(m_deviceModel));
+    return SendRequest(MakeEndUpdate(m_deviceModel), ReplyKind::Status);
 }
 
 int CDeviceProtocol::SendErase(uint32_t nAddress, uint32_t nSize) {
-    return SendRequest(MakeErase(m_deviceModel, nAddress, nSize));
+    return SendRequest(MakeErase(m_deviceModel, nAddress, nSize), ReplyKind::Status);
 }
 
 int CDeviceProtocol::SendRead(uint32_t nAddress, uint32_t nCount) {
-    return SendRequest(MakeRead(m_deviceModel, nAddress, nCount));
+    return SendRequest(MakeRead(m_deviceModel, nAddress, nCount), ReplyKind::ReadData, nCount);
 }
 
 void CDeviceProtocol::PollReplies() {
@@ -101,18 +108,48 @@ void CDeviceProtocol::WriteOffReplies() {
 
 int CDeviceProtocol::SurplusReplies() {
     std::lock_guard<std::mutex> lock(m_pollMutex);
-    return m_nSurplusReplies;
+    int nSurplus = 0;
+    for (int nKind : m_surplusReplies)
+        nSurplus += nKind;
+    return nSurplus;
 }
 
-// Under m_pollMutex. False for a reply nothing is owed for: it answers a send
-// already answered or written off, and must not stand for a later one.
-bool CDeviceProtocol::TakeReply() {
-    if (m_nRepliesOwed == 0) {
-        ++m_nSurplusReplies;
+int CDeviceProtocol::SurplusReplies(ReplyKind kind) {
+    std::lock_guard<std::mutex> lock(m_pollMutex);
+    return m_surplusReplies[static_cast<int>(kind)];
+}
+
+std::vector<CDeviceProtocol::SurplusReply> CDeviceProtocol::TakeSurplusReplies() {
+    std::lock_guard<std::mutex> lock(m_pollMutex);
+    std::vector<SurplusReply> taken;
+    taken.swap(m_surplusKept);
+    return taken;
+}
+
+namespace {
+
+// Surplus replies kept for the test log between two looks of the worker; a
+// pedal that floods the line must not grow the list without end.
+constexpr size_t SURPLUS_KEPT = 16;
+
+} // namespace
+
+// Under m_pollMutex. False for a reply nothing of its kind is owed for: it
+// answers a send already answered or written off, or none at all, and must
+// not stand for a later one.
+bool CDeviceProtocol::TakeReply(ReplyKind kind, int nStatus) {
+    if (m_nRepliesOwed == 0 || kind != m_owedKind) {
+        CountSurplus(kind, nStatus);
         return false;
     }
     --m_nRepliesOwed;
     return true;
+}
+
+void CDeviceProtocol::CountSurplus(ReplyKind kind, int nStatus) {
+    ++m_surplusReplies[static_cast<int>(kind)];
+    if (m_surplusKept.size() < SURPLUS_KEPT)
+        m_surplusKept.push_back({kind, nStatus});
 }
 
 void CDeviceProtocol::ResetReadBack() {
@@ -127,8 +164,8 @@ const uint8_t* CDeviceProtocol::ReadBackData() const {
     return m_pReadBack.get();
 }
 
-void CDeviceProtocol::SignalReply(int nStatus) {
-    if (!TakeReply())
+void CDeviceProtocol::SignalStatus(int nStatus) {
+    if (!TakeReply(ReplyKind::Status, nStatus))
         return;
     m_replyStatus = nStatus;
     m_replyEvent.Set();
@@ -158,10 +195,10 @@ void CDeviceProtocol::DispatchMaker(const std::vector<uint8_t>& message) {
     switch (message[MSG_CODE_AT]) {
     case RPL_STATUS:
         if (message.size() > MSG_STATUS_AT)
-            SignalReply(message[MSG_STATUS_AT]);
+            SignalStatus(message[MSG_STATUS_AT]);
         break;
     case RPL_OK:
-        SignalReply(STATUS_OK);
+        SignalStatus(STATUS_OK);
         break;
     // The pedal's own requests.
     case DEV_REQUEST_01:
@@ -192,7 +229,7 @@ void CDeviceProtocol::DispatchUniversal(const std::vector<uint8_t>& message) {
         SendIdentityReply();
         break;
     case IDENTITY_REPLY:
-        if (message.size() > IDENTITY_MODEL_AT && TakeReply()) {
+        if (message.size() > IDENTITY_MODEL_AT && TakeReply(ReplyKind::Identity)) {
             m_replyModel = message[IDENTITY_MODEL_AT];
             m_replyStatus = STATUS_OK;
             m_replyEvent.Set();
@@ -204,14 +241,20 @@ void CDeviceProtocol::DispatchUniversal(const std::vector<uint8_t>& message) {
     }
 }
 
+// Only a reply naming the read code answers a read. One without the data
+// mark, or with another count than asked, is a failed read: it must not keep
+// a status that an earlier reply left.
 void CDeviceProtocol::ReceiveReadData(const std::vector<uint8_t>& message) {
-    if (message.size() <= READ_CODE_AT || !TakeReply())
+    if (message.size() <= READ_CODE_AT)
         return;
-    if (message[MSG_STATUS_AT] == READ_DATA_MARK) {
-        m_replyStatus = STATUS_FAILED;
-        if (message[READ_CODE_AT] == CMD_READ && StoreReadData(message))
-            m_replyStatus = STATUS_OK;
+    if (message[READ_CODE_AT] != CMD_READ) {
+        CountSurplus(ReplyKind::ReadData);
+        return;
     }
+    if (!TakeReply(ReplyKind::ReadData))
+        return;
+    const bool bRead = message[MSG_STATUS_AT] == READ_DATA_MARK && StoreReadData(message);
+    m_replyStatus = bRead ? STATUS_OK : STATUS_FAILED;
     m_replyEvent.Set();
 }
 
@@ -221,6 +264,8 @@ bool CDeviceProtocol::StoreReadData(const std::vector<uint8_t>& message) {
     if (message.size() < READ_DATA_AT)
         return false;
     const uint32_t nData = Join7(&message[READ_LENGTH_AT], LENGTH_GROUPS);
+    if (nData != m_nReadAsked)
+        return false;
     const size_t nPacked = Packed7Size(nData);
     if (message.size() < READ_DATA_AT + nPacked + NUMBER_GROUPS)
         return false;

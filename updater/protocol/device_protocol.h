@@ -13,6 +13,9 @@
 // Q builds keep what the read replies carry here.
 constexpr uint32_t READ_BACK_SIZE = 0x58E000;
 
+// What answers a request. A reply of another kind never stands for it.
+enum class ReplyKind { Identity, Status, ReadData, Count };
+
 // The host's side of the pedal's update protocol: sends every message whole
 // and in order on the output port, and hands the device's replies to the
 // update worker through the reply state.
@@ -48,8 +51,17 @@ public:
     int RepliesOwed();
     // Gives up the replies still owed: they were lost.
     void WriteOffReplies();
-    // Replies dropped because nothing was owed for them.
+    // Replies dropped because nothing of their kind was owed for them, in all
+    // or of one kind.
     int SurplusReplies();
+    int SurplusReplies(ReplyKind kind);
+    // The surplus replies not taken yet (the first few of them), oldest first.
+    struct SurplusReply {
+        ReplyKind kind;
+        // Byte 5 of RPL_STATUS, 0 for RPL_OK; -1 for the other kinds.
+        int nStatus;
+    };
+    std::vector<SurplusReply> TakeSurplusReplies();
 
     // The worker empties the buffer before it asks for a read.
     void ResetReadBack();
@@ -66,15 +78,17 @@ public:
 
 private:
     int Send(const std::vector<uint8_t>& message);
-    int SendRequest(const std::vector<uint8_t>& message);
+    // nReadCount: the bytes a read asks for.
+    int SendRequest(const std::vector<uint8_t>& message, ReplyKind kind, uint32_t nReadCount = 0);
     void DrainQueue();
-    bool TakeReply();
+    bool TakeReply(ReplyKind kind, int nStatus = -1);
+    void CountSurplus(ReplyKind kind, int nStatus = -1);
     void Dispatch(const std::vector<uint8_t>& message);
     void DispatchMaker(const std::vector<uint8_t>& message);
     void DispatchUniversal(const std::vector<uint8_t>& message);
     void ReceiveReadData(const std::vector<uint8_t>& message);
     bool StoreReadData(const std::vector<uint8_t>& message);
-    void SignalReply(int nStatus);
+    void SignalStatus(int nStatus);
 
     IMidiIn& m_midiIn;
     IMidiOut& m_midiOut;
@@ -83,7 +97,11 @@ private:
     // Taken before m_sendMutex.
     std::mutex m_pollMutex;
     int m_nRepliesOwed = 0;
-    int m_nSurplusReplies = 0;
+    ReplyKind m_owedKind = ReplyKind::Status;
+    int m_surplusReplies[static_cast<int>(ReplyKind::Count)] = {};
+    std::vector<SurplusReply> m_surplusKept;
+    // The byte count of the read sent last: a reply with another is a failed read.
+    uint32_t m_nReadAsked = 0;
     std::mutex m_sendMutex;
     std::unique_ptr<uint8_t[]> m_pReadBack;
     std::atomic<uint32_t> m_nReadBackCount{0};

@@ -27,25 +27,25 @@ std::string FormatTestLogLine(int nIndex, std::time_t utcTime) {
 std::string FormatTestLogText(const std::string& strText, std::time_t utcTime) {
     std::tm utc{};
     gmtime_r(&utcTime, &utc);
-    char stamp[80] = {};
-    std::snprintf(stamp, sizeof stamp, "%04d/%02d/%02d %02d:%02d:%02d     ", utc.tm_year + 1900,
-                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour + 9, utc.tm_min, utc.tm_sec);
-    return stamp + strText + "\n";
+    char line[100] = {};
+    std::snprintf(line, sizeof line, "%04d/%02d/%02d %02d:%02d:%02d     %s\n", utc.tm_year + 1900,
+                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour + 9, utc.tm_min, utc.tm_sec,
+                  strText.c_str());
+    // A text too long for the buffer is cut, never the line's end.
+    std::string strLine = line;
+    strLine.back() = '\n';
+    return strLine;
 }
 
 CTestLog::CTestLog(std::string strPath) : m_strPath(std::move(strPath)) {}
 
 void CTestLog::WriteTestLog(int nIndex) const {
-    Append(FormatTestLogLine(nIndex, std::time(nullptr)));
+    if (nIndex >= 0 && nIndex < TESTLOG_MESSAGE_COUNT)
+        WriteTestLogText(MESSAGES[nIndex]);
 }
 
 void CTestLog::WriteTestLogText(const std::string& strText) const {
-    Append(FormatTestLogText(strText, std::time(nullptr)));
-}
-
-void CTestLog::Append(std::string strLine) const {
-    if (strLine.empty())
-        return;
+    std::string strLine = FormatTestLogText(strText, std::time(nullptr));
     // The log is a Windows text file: its lines end in CR LF.
     strLine.insert(strLine.size() - 1, 1, '\r');
     // No O_CREAT: a missing file keeps the log switched off.

@@ -20,7 +20,7 @@ constexpr const char* TEST_LOG_FILE = "TEST_LOG.txt";
 // "yyyy/mm/dd hh:mm:ss     text\n": Japan time in extended-hour notation, that
 // is the UTC date with the UTC hour plus 9 (9 to 32). Empty for an unknown index.
 std::string FormatTestLogLine(int nIndex, std::time_t utcTime);
-// The same for a text of the updater's own, such as the MIDI path it uses.
+// The same line for a text of the caller's; one past 70 characters is cut.
 std::string FormatTestLogText(const std::string& strText, std::time_t utcTime);
 
 // Appends to a log file that a test bench put in place; never creates it.
@@ -31,7 +31,5 @@ public:
     void WriteTestLogText(const std::string& strText) const;
 
 private:
-    void Append(std::string strLine) const;
-
     std::string m_strPath;
 };

@@ -1,3 +1,4 @@
+#include "pedalsim/fault_text.h"
 #include "pedalsim/pedal_simulator.h"
 #include "protocol/crc32.h"
 #include "protocol/seven_bit.h"
@@ -185,29 +186,131 @@ TEST_F(PedalSimulatorTest, TimingModelAddsLinkAndFlashTime) {
     EXPECT_EQ(m_sim.AccountedTime() - begin, microseconds(23350 + 4717250 + 319450));
 }
 
-// The late answer leaves with the next message's answers, before them; a
-// duplicate leaves twice.
+// A held answer leaves with the answers of the message that releases it,
+// before them; a duplicate leaves twice, the copy later.
 TEST_F(PedalSimulatorTest, HeldAndDuplicatedAnswers) {
     Send(MakeBeginUpdate(MODEL));
     CSimFault late;
     late.nAddress = 0;
-    late.bHoldUntilNext = true;
+    late.nHold = 2;
     m_sim.AddFault(late);
     CSimFault twice;
     twice.nAddress = 0x1000;
     twice.bDuplicate = true;
+    twice.duplicateDelay = microseconds(15000);
+    twice.delay = microseconds(100);
     twice.status = STATUS_CRC_ERROR;
     m_sim.AddFault(twice);
 
     EXPECT_TRUE(m_sim.Receive(MakeWrite(MODEL, 0, m_block.data(), m_block.size())).empty());
     std::vector<CSimReply> replies =
         m_sim.Receive(MakeWrite(MODEL, 0x1000, m_block.data(), m_block.size()));
-    ASSERT_EQ(replies.size(), 3u);
-    EXPECT_EQ(replies[0].bytes, OK);
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(replies[0].bytes, Status(STATUS_CRC_ERROR));
+    EXPECT_EQ(replies[0].delay, microseconds(100));
     EXPECT_EQ(replies[1].bytes, Status(STATUS_CRC_ERROR));
-    EXPECT_EQ(replies[2].bytes, Status(STATUS_CRC_ERROR));
+    EXPECT_EQ(replies[1].delay, microseconds(15100));
+    // Released by the second message after it, ahead of that one's answer.
+    replies = m_sim.Receive(MakeWrite(MODEL, 0x2000, m_block.data(), m_block.size()));
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(replies[0].bytes, OK);
+    EXPECT_EQ(replies[1].bytes, OK);
     EXPECT_EQ(FlashAt(0, 4096), m_block);
     EXPECT_EQ(FlashAt(0x1000, 1), Bytes{0xFF});
+}
+
+// Strays of the kinds a confused or shared pedal sends: an identity reply
+// nobody asked for, a read-data reply to a write it refused.
+TEST_F(PedalSimulatorTest, StrayRepliesOfOtherKinds) {
+    Send(MakeBeginUpdate(MODEL));
+    CSimFault identity;
+    identity.nAddress = 0;
+    identity.bIdentityFirst = true;
+    identity.status = STATUS_CRC_ERROR;
+    m_sim.AddFault(identity);
+    CSimFault readData;
+    readData.nAddress = 0x1000;
+    readData.bReadDataAnswer = true;
+    m_sim.AddFault(readData);
+
+    std::vector<CSimReply> replies =
+        m_sim.Receive(MakeWrite(MODEL, 0, m_block.data(), m_block.size()));
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(replies[0].bytes, m_sim.IdentityReply());
+    EXPECT_EQ(replies[1].bytes, Status(STATUS_CRC_ERROR));
+    EXPECT_EQ(Write(0x1000, m_block), (Bytes{0xF0, 0x7D, 0x00, MODEL, 0x60, 0x00, 0x02, 0xF7}));
+    EXPECT_EQ(FlashAt(0, 1), Bytes{0xFF});
+    EXPECT_EQ(FlashAt(0x1000, 1), Bytes{0xFF});
+}
+
+// Any region of the flash reads back, in update mode or not.
+TEST_F(PedalSimulatorTest, ReadsAnyRegion) {
+    m_sim.LoadFlash(0x3FFFFC, m_block.data(), 4);
+    Bytes reply = Send(MakeRead(MODEL, 0x3FFFFC, 4));
+    ASSERT_EQ(reply.size(), 11u + 5 + 5 + 1);
+    EXPECT_EQ(reply[4], RPL_READ_DATA);
+    EXPECT_EQ(Join7(&reply[9], 2), 4u);
+    EXPECT_EQ(Send(MakeRead(MODEL, 0x3FFFFC, 8)), Status(STATUS_FAILED));
+}
+
+namespace {
+
+struct FaultTextCase {
+    const char* pszText;
+    bool bValid;
+    HostCommand command;
+    int64_t nAddress;
+    int nSkip;
+    int nTimes;
+};
+
+const FaultTextCase FAULT_TEXTS[] = {
+    {"write@0x800,status=8", true, HostCommand::Write, 0x800, 0, 1},
+    {"write,duplicate=12.5,times=always", true, HostCommand::Write, -1, 0, -1},
+    {"write@4096,hold=2,skip=3,times=2", true, HostCommand::Write, 4096, 3, 2},
+    {"identity,delay=5", true, HostCommand::IdentityRequest, -1, 0, 1},
+    {"erase,drop", true, HostCommand::Erase, -1, 0, 1},
+    {"write,identity-first,read-data,model=0x21", true, HostCommand::Write, -1, 0, 1},
+    {"flash@0", false, HostCommand::Write, -1, 0, 1},
+    {"write@0x400000", false, HostCommand::Write, -1, 0, 1},
+    {"write@-1", false, HostCommand::Write, -1, 0, 1},
+    {"write,status=128", false, HostCommand::Write, -1, 0, 1},
+    {"write,hold=0", false, HostCommand::Write, -1, 0, 1},
+    {"write,duplicate=-3", false, HostCommand::Write, -1, 0, 1},
+    {"write,drop=1", false, HostCommand::Write, -1, 0, 1},
+    {"write,skip", false, HostCommand::Write, -1, 0, 1},
+    {"write,", false, HostCommand::Write, -1, 0, 1},
+};
+
+} // namespace
+
+TEST(SimFaultText, ReadsEveryOptionAndRefusesTheRest) {
+    for (const FaultTextCase& c : FAULT_TEXTS) {
+        SCOPED_TRACE(c.pszText);
+        CSimFault fault;
+        std::string strError;
+        ASSERT_EQ(ParseSimFault(c.pszText, fault, strError), c.bValid);
+        if (!c.bValid) {
+            EXPECT_NE(strError.find(c.pszText), std::string::npos) << strError;
+            continue;
+        }
+        EXPECT_EQ(fault.command, c.command);
+        EXPECT_EQ(fault.nAddress, c.nAddress);
+        EXPECT_EQ(fault.nSkip, c.nSkip);
+        EXPECT_EQ(fault.nTimes, c.nTimes);
+    }
+    CSimFault fault;
+    std::string strError;
+    ASSERT_TRUE(ParseSimFault("write,duplicate=12.5,hold=2,status=3,delay=1,identity-first,"
+                              "read-data,model=0x21,drop",
+                              fault, strError));
+    EXPECT_TRUE(fault.bDuplicate);
+    EXPECT_EQ(fault.duplicateDelay, microseconds(12500));
+    EXPECT_EQ(fault.nHold, 2);
+    EXPECT_EQ(fault.status, 3);
+    EXPECT_EQ(fault.delay, microseconds(1000));
+    EXPECT_TRUE(fault.bIdentityFirst && fault.bReadDataAnswer && fault.bDrop);
+    EXPECT_EQ(fault.modelByte, 0x21);
 }
 
 TEST(SimTimingPreset, SlowAndFast) {

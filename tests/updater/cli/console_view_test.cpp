@@ -130,3 +130,17 @@ TEST(ConsoleView, FailedUpdateIsNoCompletion) {
     // The progress line was ended before the message.
     EXPECT_EQ(run.strOut.back(), '\n');
 }
+
+// A PX pedal that does not answer begin update: the wait goes on, and the
+// line tells how to stop it.
+TEST(ConsoleView, UnlimitedWaitTellsHowToStopIt) {
+    CSimFault slow;
+    slow.command = HostCommand::BeginUpdate;
+    // 10 s at the clock's factor.
+    slow.delay = std::chrono::milliseconds(500);
+    const ViewedUpdate run(false, &slow);
+    EXPECT_TRUE(run.bCompleted);
+    EXPECT_NE(run.strOut.find("\n0/6 Waiting for the pedal to answer. Ctrl+C stops the update.\n"),
+              std::string::npos)
+        << run.strOut;
+}

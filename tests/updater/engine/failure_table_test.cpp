@@ -90,16 +90,17 @@ const FailureRow ROWS[] = {
      {"Time out error(1)"},
      {"Midi out error."},
      "I"},
-    {"IdentityStatusNotZero",
+    // A status reply answers no identity request: the pedal never said who it is.
+    {"IdentityAnsweredByAStatus",
      PX,
-     FAST_FACTOR,
+     TIME_OUT_FACTOR,
      Fault(HostCommand::IdentityRequest,
            [](CSimFault& fault) {
                fault.status = 9;
                fault.modelByte = 0;
            }),
-     {"Illegal device connected."},
-     {"Illegal device connected."},
+     {"Time out error(1)"},
+     {"(Out of step)Status 9 reply.", "Midi out error."},
      "I"},
     {"ModelNotAccepted",
      PX,

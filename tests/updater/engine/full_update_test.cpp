@@ -127,16 +127,18 @@ TEST_P(FullUpdate, LeavesEveryImageAtItsAddress) {
         }
     }
 
-    // One sleep before the steps; waits of 30 s, 1 s per block, and the
-    // unlimited begin-update wait of the PX builds.
+    // One sleep before the steps; waits of 30 s, 1 s per block, the PX
+    // builds' begin-update wait (5 s before they say they wait on), and a
+    // quiet line of 1 s before end update and after its reply.
     std::vector<std::string> calls = rig.m_clock.Calls();
-    ASSERT_GE(calls.size(), 4u);
+    ASSERT_GE(calls.size(), 6u);
     EXPECT_EQ(calls[0], "wait 30000");
-    EXPECT_EQ(calls[1], bQ ? "wait 30000" : "wait -1");
+    EXPECT_EQ(calls[1], bQ ? "wait 30000" : "wait 5000");
     EXPECT_EQ(calls[2], "sleep 500");
-    EXPECT_EQ(calls.back(), "wait 30000");
+    EXPECT_EQ(std::vector<std::string>(calls.end() - 3, calls.end()),
+              (std::vector<std::string>{"wait 1000", "wait 30000", "wait 1000"}));
     size_t nBlockWaits = std::count(calls.begin(), calls.end(), "wait 1000");
-    EXPECT_EQ(nBlockWaits, rig.Received(HostCommand::Write).size());
+    EXPECT_EQ(nBlockWaits, rig.Received(HostCommand::Write).size() + 2);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "sleep 500"), 1);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "sleep 100"), 0);
 }

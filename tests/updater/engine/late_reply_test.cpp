@@ -69,7 +69,7 @@ TEST_P(LateReply, NeverCountsForTheNextBlock) {
         std::get<2>(GetParam()) * 1000 * FACTOR * SIM_PAGE_SIZE / rig.m_build.nWriteBlock));
     rig.m_sim.SetTiming(timing);
     CSimFault late = WriteFault(nBlockK);
-    late.bHoldUntilNext = true;
+    late.nHold = 1;
     rig.m_sim.AddFault(late);
     CSimFault after = WriteFault(nBlockK + rig.m_build.nWriteBlock);
     after.status = next.status;
@@ -88,7 +88,9 @@ TEST_P(LateReply, NeverCountsForTheNextBlock) {
     EXPECT_TRUE(rig.m_view.Messages().empty());
 }
 
-// A pedal that answers a block twice: the second answer is nobody's.
+// A pedal that answers a block twice: the second answer is nobody's, and the
+// update is in doubt. A PX build stops without ending the update; a Q build
+// proves the flash by reading it back.
 TEST(DuplicateReply, IsNotTakenForTheNextBlock) {
     for (UpdaterBuild build : {UpdaterBuild::Px30, UpdaterBuild::Q2}) {
         CEngineRig rig(build, FACTOR);
@@ -101,7 +103,15 @@ TEST(DuplicateReply, IsNotTakenForTheNextBlock) {
         rig.m_sim.AddFault(crc);
         rig.Execute();
         rig.Finish();
-        EXPECT_EQ(rig.m_view.m_statuses.back(), "Version update completed.");
+        if (rig.m_build.family == BuildFamily::Q) {
+            EXPECT_EQ(rig.m_view.m_statuses.back(), "Version update completed.");
+            EXPECT_GT(rig.Received(HostCommand::Read).size(), 1u);
+        } else {
+            EXPECT_EQ(rig.m_view.Messages(),
+                      std::vector<std::string>{"The pedal's answers were out of step; the update "
+                                               "was not completed. Run it again."});
+            EXPECT_TRUE(rig.Received(HostCommand::EndUpdate).empty());
+        }
         EXPECT_TRUE(rig.m_sim.Flash() == rig.ExpectedFlash());
         size_t nSendsAfter = 0;
         for (const CHostMessage& m : rig.Received(HostCommand::Write))

@@ -89,8 +89,7 @@ const ResendCase RESENDS[] = {
     {"ReplyForAnotherModel", UpdaterBuild::Q1, Q_BLOCK, [](CSimFault& f) { f.modelByte = 0x33; }, 2,
      Strings{}},
     // Past the wait: it comes just before the resend's.
-    {"LateReply", UpdaterBuild::Px10, PX_BLOCK, [](CSimFault& f) { f.bHoldUntilNext = true; }, 2,
-     Strings{}},
+    {"LateReply", UpdaterBuild::Px10, PX_BLOCK, [](CSimFault& f) { f.nHold = 1; }, 2, Strings{}},
 };
 
 class Resend : public ::testing::TestWithParam<ResendCase> {};
@@ -179,4 +178,24 @@ TEST(Recovery, DeviceRequestsDuringTheUpdateAreAnswered) {
     std::vector<CHostMessage> identities = rig.Received(HostCommand::IdentityReply);
     ASSERT_EQ(identities.size(), 1u);
     EXPECT_EQ(identities[0].bytes, MakeIdentityReply(nModel));
+}
+
+// A PX pedal slow to answer begin update: after 5 s the status line says what
+// the updater waits for, and the wait goes on without a limit.
+TEST(Recovery, PxSaysItWaitsForThePedalToBegin) {
+    CEngineRig rig(UpdaterBuild::Px30, FACTOR);
+    CSimFault slow;
+    slow.command = HostCommand::BeginUpdate;
+    // 20 s at the rig's factor.
+    slow.delay = std::chrono::milliseconds(200);
+    rig.m_sim.AddFault(slow);
+    rig.Execute();
+    rig.Finish();
+    ExpectCompleted(rig);
+    const Strings& statuses = rig.m_view.m_statuses;
+    ASSERT_GE(statuses.size(), 3u);
+    EXPECT_EQ(Strings(statuses.begin(), statuses.begin() + 3),
+              (Strings{"Erasing Flash memory.", "Waiting for the pedal to answer.", ""}));
+    const Strings calls = rig.m_clock.Calls();
+    EXPECT_EQ(Strings(calls.begin() + 1, calls.begin() + 3), (Strings{"wait 5000", "wait -1"}));
 }

@@ -75,11 +75,18 @@ protected:
         m_pProtocol->m_deviceModel = MODEL;
         m_pProtocol->m_replyStatus = UNTOUCHED;
     }
-    // Sends nOwed requests, as the worker would, so that the messages find
-    // replies owed. True when the poll signalled the reply event.
-    bool Poll(const std::vector<Bytes>& messages, int nOwed = 1) {
-        for (int i = 0; i < nOwed; ++i)
-            m_pProtocol->SendEndUpdate();
+    // Sends nOwed requests of a kind, as the worker would, so that the
+    // messages find replies owed. True when the poll signalled the reply event.
+    bool Poll(const std::vector<Bytes>& messages, int nOwed = 1, ReplyKind kind = ReplyKind::Status,
+              uint32_t nReadCount = 4) {
+        for (int i = 0; i < nOwed; ++i) {
+            if (kind == ReplyKind::Identity)
+                m_pProtocol->SendIdentityRequest();
+            else if (kind == ReplyKind::ReadData)
+                m_pProtocol->SendRead(0, nReadCount);
+            else
+                m_pProtocol->SendEndUpdate();
+        }
         {
             std::lock_guard<std::mutex> lock(m_out.m_mutex);
             m_out.m_sent.clear();
@@ -101,6 +108,7 @@ struct DispatchCase {
     bool bSignals;
     int nStatus;
     Bytes answer;
+    ReplyKind owed = ReplyKind::Status;
 };
 
 class DispatchTest : public PollRepliesTest, public ::testing::WithParamInterface<DispatchCase> {};
@@ -132,7 +140,8 @@ const DispatchCase DISPATCH_CASES[] = {
      {0xF0, 0x7E, 0x00, 0x06, 0x02, 0x41, 0x33, 0x00, 0x00, 0x00, 0x30, 0x30, 0x30, 0x30, 0xF7},
      true,
      0,
-     {}},
+     {},
+     ReplyKind::Identity},
     {"UnknownGeneralInformation", {0xF0, 0x7E, 0x00, 0x06, 0x05, 0xF7}, false, UNTOUCHED, ACK_1},
     {"OtherUniversalIgnored", {0xF0, 0x7E, 0x00, 0x07, 0x01, 0xF7}, false, UNTOUCHED, {}},
     {"NotSysExIgnored", {0x90, 0x7D, 0x00, MODEL, 0x00, 0x00, 0xF7}, false, UNTOUCHED, {}},
@@ -167,7 +176,7 @@ TEST_P(DispatchTest, ActsOnOneMessage) {
     const DispatchCase& c = GetParam();
     // A PX build; the Q builds' read replies have tests of their own below.
     Init(false);
-    EXPECT_EQ(Poll({c.incoming}), c.bSignals);
+    EXPECT_EQ(Poll({c.incoming}, 1, c.owed), c.bSignals);
     EXPECT_EQ(m_pProtocol->m_replyStatus, c.nStatus);
     if (c.answer.empty())
         EXPECT_TRUE(m_out.m_sent.empty());
@@ -182,9 +191,11 @@ TEST_F(PollRepliesTest, IdentityReplyGivesTheModelAndDrainsInOrder) {
     Bytes identity = {0xF0, 0x7E, 0x00, 0x06, 0x02, 0x7D, 0x31, 0x00,
                       0x00, 0x00, 0x31, 0x30, 0x30, 0x30, 0xF7};
     Bytes status = {0xF0, 0x7D, 0x00, 0x00, 0x00, 0x06, 0xF7};
-    EXPECT_TRUE(Poll({request, identity, status}, 2));
+    // The status reply is of another kind: nobody's.
+    EXPECT_TRUE(Poll({request, identity, status}, 1, ReplyKind::Identity));
     EXPECT_EQ(m_pProtocol->m_replyModel, 0x31);
-    EXPECT_EQ(m_pProtocol->m_replyStatus, 6);
+    EXPECT_EQ(m_pProtocol->m_replyStatus, 0);
+    EXPECT_EQ(m_pProtocol->SurplusReplies(ReplyKind::Status), 1);
     // Before the first identity the model byte is 0, both ways.
     EXPECT_EQ(m_out.m_sent, (std::vector<Bytes>{{0xF0, 0x7D, 0x00, 0x00, 0x00, 0x00, 0xF7}}));
 }
@@ -211,15 +222,16 @@ Bytes ReadBack(CDeviceProtocol& protocol) {
 
 TEST_F(PollRepliesTest, ReadDataAppendsCheckedBytes) {
     Init(true);
-    EXPECT_TRUE(Poll({ReadReply({'1', '.', '0', '0'})}));
+    EXPECT_TRUE(Poll({ReadReply({'1', '.', '0', '0'})}, 1, ReplyKind::ReadData));
     EXPECT_EQ(m_pProtocol->m_replyStatus, 0);
     EXPECT_EQ(ReadBack(*m_pProtocol), (Bytes{'1', '.', '0', '0'}));
 
     // A bad checksum leaves the count, and the next reply takes the same place.
-    EXPECT_TRUE(Poll({ReadReply({0x80, 0xFF}, READ_DATA_MARK, CMD_READ, 1)}));
+    EXPECT_TRUE(
+        Poll({ReadReply({0x80, 0xFF}, READ_DATA_MARK, CMD_READ, 1)}, 1, ReplyKind::ReadData, 2));
     EXPECT_EQ(m_pProtocol->m_replyStatus, STATUS_FAILED);
     EXPECT_EQ(m_pProtocol->ReadBackCount(), 4u);
-    EXPECT_TRUE(Poll({ReadReply({0x81, 0xFE})}));
+    EXPECT_TRUE(Poll({ReadReply({0x81, 0xFE})}, 1, ReplyKind::ReadData, 2));
     EXPECT_EQ(ReadBack(*m_pProtocol), (Bytes{'1', '.', '0', '0', 0x81, 0xFE}));
     EXPECT_TRUE(m_out.m_sent.empty());
 
@@ -227,13 +239,15 @@ TEST_F(PollRepliesTest, ReadDataAppendsCheckedBytes) {
     EXPECT_EQ(m_pProtocol->ReadBackCount(), 0u);
 }
 
-TEST_F(PollRepliesTest, ReadDataWithoutItsMarksSignalsAll) {
+TEST_F(PollRepliesTest, ReadDataWithoutItsMarkOrCountIsAFailedRead) {
     Init(true);
-    // Byte 5 not 0x04: the status stays as it was.
-    EXPECT_TRUE(Poll({ReadReply({1, 2}, 0x05)}));
-    EXPECT_EQ(m_pProtocol->m_replyStatus, UNTOUCHED);
-    // Byte 6 not the read code: a failed read.
-    EXPECT_TRUE(Poll({ReadReply({1, 2}, READ_DATA_MARK, 0x31)}));
+    m_pProtocol->m_replyStatus = STATUS_OK;
+    // Byte 5 not 0x04: a failed read, never the status an earlier reply left.
+    EXPECT_TRUE(Poll({ReadReply({1, 2}, 0x05)}, 1, ReplyKind::ReadData, 2));
+    EXPECT_EQ(m_pProtocol->m_replyStatus, STATUS_FAILED);
+    // Fewer bytes than asked.
+    m_pProtocol->m_replyStatus = STATUS_OK;
+    EXPECT_TRUE(Poll({ReadReply({1, 2})}, 1, ReplyKind::ReadData, 4));
     EXPECT_EQ(m_pProtocol->m_replyStatus, STATUS_FAILED);
     EXPECT_EQ(m_pProtocol->ReadBackCount(), 0u);
 }
@@ -242,7 +256,7 @@ TEST_F(PollRepliesTest, ReadDataCutShortIsAFailedRead) {
     Init(true);
     Bytes cut = ReadReply(Bytes(100, 7));
     cut.resize(40);
-    EXPECT_TRUE(Poll({cut}));
+    EXPECT_TRUE(Poll({cut}, 1, ReplyKind::ReadData, 100));
     EXPECT_EQ(m_pProtocol->m_replyStatus, STATUS_FAILED);
     EXPECT_EQ(m_pProtocol->ReadBackCount(), 0u);
 }
@@ -253,18 +267,18 @@ TEST_F(PollRepliesTest, ReadDataNeverRunsPastTheBuffer) {
     const Bytes chunk(nChunk, 0x11);
     size_t nFilled = 0;
     while (READ_BACK_SIZE - nFilled >= nChunk) {
-        ASSERT_TRUE(Poll({ReadReply(chunk)}));
+        ASSERT_TRUE(Poll({ReadReply(chunk)}, 1, ReplyKind::ReadData, nChunk));
         nFilled += nChunk;
     }
     const size_t nRoom = READ_BACK_SIZE - nFilled;
     ASSERT_EQ(m_pProtocol->ReadBackCount(), nFilled);
 
-    EXPECT_TRUE(Poll({ReadReply(Bytes(nRoom + 1, 0x22))}));
+    EXPECT_TRUE(Poll({ReadReply(Bytes(nRoom + 1, 0x22))}, 1, ReplyKind::ReadData, nRoom + 1));
     EXPECT_EQ(m_pProtocol->m_replyStatus, STATUS_FAILED);
     EXPECT_EQ(m_pProtocol->ReadBackCount(), nFilled);
     EXPECT_EQ(m_pProtocol->ReadBackData()[READ_BACK_SIZE - 1], 0x00);
 
-    EXPECT_TRUE(Poll({ReadReply(Bytes(nRoom, 0x33))}));
+    EXPECT_TRUE(Poll({ReadReply(Bytes(nRoom, 0x33))}, 1, ReplyKind::ReadData, nRoom));
     EXPECT_EQ(m_pProtocol->m_replyStatus, 0);
     EXPECT_EQ(m_pProtocol->ReadBackCount(), READ_BACK_SIZE);
     EXPECT_EQ(m_pProtocol->ReadBackData()[READ_BACK_SIZE - 1], 0x33);
@@ -350,4 +364,72 @@ TEST_F(PollRepliesTest, WrittenOffRepliesNoLongerCount) {
     m_pProtocol->WriteOffReplies();
     EXPECT_FALSE(Poll({STATUS_8}, 0));
     EXPECT_EQ(m_pProtocol->SurplusReplies(), 1);
+}
+
+namespace {
+
+const Bytes IDENTITY = {0xF0, 0x7E, 0x7F, 0x06, 0x02, 0x7D, MODEL, 0x00,
+                        0x00, 0x00, 0x31, 0x30, 0x30, 0x30, 0xF7};
+const Bytes READ_DATA_TO_A_WRITE = {0xF0, 0x7D, 0x00, MODEL, 0x60, 0x00, 0x02, 0xF7};
+
+struct KindCase {
+    const char* pszName;
+    ReplyKind owed;
+    std::vector<Bytes> incoming;
+    bool bSignals;
+    int nStatus;
+    int nSurplus;
+};
+
+// A reply answers only a request of its kind; anything else is nobody's,
+// however it lines up with the request in flight.
+const KindCase KIND_CASES[] = {
+    {"IdentityDuringAWrite", ReplyKind::Status, {IDENTITY}, false, UNTOUCHED, 1},
+    {"IdentityBeforeTheRefusal", ReplyKind::Status, {IDENTITY, STATUS_8}, true, 8, 1},
+    {"ReadDataToAWrite", ReplyKind::Status, {READ_DATA_TO_A_WRITE}, false, UNTOUCHED, 1},
+    {"ReadDataBeforeTheRefusal", ReplyKind::Status, {READ_DATA_TO_A_WRITE, STATUS_8}, true, 8, 1},
+    {"StatusToAnIdentityRequest", ReplyKind::Identity, {OK}, false, UNTOUCHED, 1},
+    {"StatusToARead", ReplyKind::ReadData, {STATUS_8, OK}, false, UNTOUCHED, 2},
+    {"ReadDataNamingAWriteToARead",
+     ReplyKind::ReadData,
+     {READ_DATA_TO_A_WRITE},
+     false,
+     UNTOUCHED,
+     1},
+};
+
+class KindTest : public PollRepliesTest, public ::testing::WithParamInterface<KindCase> {};
+
+INSTANTIATE_TEST_SUITE_P(PollReplies, KindTest, ::testing::ValuesIn(KIND_CASES),
+                         [](const auto& info) { return std::string(info.param.pszName); });
+
+} // namespace
+
+TEST_P(KindTest, OnlyARequestOfItsKindIsAnswered) {
+    const KindCase& c = GetParam();
+    Init(true);
+    EXPECT_EQ(Poll(c.incoming, 1, c.owed), c.bSignals);
+    EXPECT_EQ(m_pProtocol->m_replyStatus, c.nStatus);
+    EXPECT_EQ(m_pProtocol->RepliesOwed(), c.bSignals ? 0 : 1);
+    EXPECT_EQ(m_pProtocol->SurplusReplies(), c.nSurplus);
+    EXPECT_EQ(m_pProtocol->TakeSurplusReplies().size(), static_cast<size_t>(c.nSurplus));
+    EXPECT_TRUE(m_pProtocol->TakeSurplusReplies().empty());
+    EXPECT_TRUE(m_out.m_sent.empty());
+}
+
+// Replies owed for one kind of request are given up when another is sent: a
+// late one can only be a stray.
+TEST_F(PollRepliesTest, ARequestOfAnotherKindWritesOffWhatWasOwed) {
+    Init(true);
+    m_pProtocol->SendWrite(0, OK.data(), 2);
+    m_pProtocol->SendRead(0, 4);
+    EXPECT_EQ(m_pProtocol->RepliesOwed(), 1);
+    EXPECT_FALSE(Poll({STATUS_8}, 0));
+    EXPECT_EQ(m_pProtocol->SurplusReplies(ReplyKind::Status), 1);
+    EXPECT_EQ(m_pProtocol->RepliesOwed(), 1);
+    // A pedal that floods the line keeps a bounded list for the log.
+    m_in.Push(std::vector<Bytes>(100, STATUS_8));
+    m_pProtocol->PollReplies();
+    EXPECT_EQ(m_pProtocol->SurplusReplies(), 101);
+    EXPECT_LT(m_pProtocol->TakeSurplusReplies().size(), 100u);
 }

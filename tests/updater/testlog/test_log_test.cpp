@@ -89,3 +89,16 @@ TEST_F(TestLogFile, AppendsTheUpdatersOwnText) {
     EXPECT_EQ(FormatTestLogText(strText, LEAP_DAY_EVENING).substr(0, 24),
               FormatTestLogLine(TESTLOG_CRC_ERROR, LEAP_DAY_EVENING).substr(0, 24));
 }
+
+// The engine's own texts (answers out of step); one too long for the line's
+// buffer is cut, and the line still ends.
+TEST_F(TestLogFile, TextLinesEndLikeTheOthers) {
+    EXPECT_EQ(FormatTestLogText("(Out of step)Status 8 reply.", LEAP_DAY_EVENING),
+              "2024/02/29 29:30:05     (Out of step)Status 8 reply.\n");
+    const std::string strLong = FormatTestLogText(std::string(200, 'x'), 0);
+    EXPECT_EQ(strLong.size(), 99u);
+    EXPECT_EQ(strLong.back(), '\n');
+    std::ofstream{m_strPath};
+    CTestLog(m_strPath).WriteTestLogText("(Out of step)Update not completed.");
+    EXPECT_EQ(Contents().substr(24), "(Out of step)Update not completed.\r\n");
+}

@@ -4,7 +4,7 @@
 //   tesk-pedalsim --model MODEL [--pedals N] [--api jack|alsa|raw] [--name NAME]
 //                 [--not-update-mode] [--flash-out FILE] [--timing slow|fast]
 //                 [--link-rate BYTES_PER_S] [--erase-ms MS] [--page-ms MS]
-//                 [--reply-latency-ms MS]
+//                 [--reply-latency-ms MS] [--fault FAULT]...
 //
 // MODEL is a build name (PX-30, PX-20, PX-10, Q2, Q2P, Q1, Q1P), whose own
 // model id the pedals answer with, or a model id such as 0x24. The ports
@@ -15,9 +15,11 @@
 // update, pedal n writes its flash to FILE (n = 1) or FILE.n. The pedals answer
 // at once unless a timing preset or the link and flash times (per 4 KiB
 // sector erased, per 256-byte page written) slow them like a real one; the
-// single options change the preset's values. Prints "ready" once the ports
-// are open, then runs until interrupted.
+// single options change the preset's values. Each --fault makes every pedal
+// misbehave as ParseSimFault reads it. Prints "ready" once the ports are open,
+// then runs until interrupted.
 #include "builds/build_config.h"
+#include "pedalsim/fault_text.h"
 #include "pedalsim/pedal_simulator.h"
 #include "tesk_version.h"
 #include "virtualmidi/virtual_ports.h"
@@ -44,13 +46,14 @@ struct COptions {
     bool bUpdateMode = true;
     std::string strFlashOut;
     CSimTiming timing;
+    std::vector<CSimFault> faults;
 };
 
 const char USAGE[] =
     "usage: tesk-pedalsim --model MODEL [--pedals N] [--api jack|alsa|raw] [--name NAME]\n"
     "                     [--not-update-mode] [--flash-out FILE]\n"
     "                     [--timing slow|fast] [--link-rate BYTES_PER_S] [--erase-ms MS]\n"
-    "                     [--page-ms MS] [--reply-latency-ms MS]\n"
+    "                     [--page-ms MS] [--reply-latency-ms MS] [--fault FAULT]...\n"
     "\n"
     "Simulated TESK pedals on virtual MIDI ports, for running an updater without\n"
     "hardware. MODEL is a build name (PX-30, PX-20, PX-10, Q2, Q2P, Q1, Q1P) or a\n"
@@ -60,7 +63,17 @@ const char USAGE[] =
     "answer at once unless a timing preset (slow: a 75,000 B/s link, fast:\n"
     "825,000 B/s; both 30 ms per 4 KiB sector erased and 0.7 ms per 256-byte page\n"
     "written) or the single options slow them like a real one. Prints \"ready\"\n"
-    "once the ports are open, then runs until interrupted.\n";
+    "once the ports are open, then runs until interrupted.\n"
+    "\n"
+    "FAULT makes the pedals misbehave: COMMAND[@ADDRESS][,OPTION]... where COMMAND\n"
+    "is write, erase, begin, end, read or identity (the host message answered) and\n"
+    "the options are skip=N (answer the first N normally), times=N|always (then\n"
+    "fault N of them; 1 by default), status=N (refuse with that status), model=N\n"
+    "(reply with that model byte), drop (no answer), hold[=N] (answer only after N\n"
+    "more host messages), duplicate[=MS] (send the answer twice, the copy MS later),\n"
+    "read-data (refuse, answering with read data), delay=MS, identity-first (an\n"
+    "identity reply nobody asked for before the answer). Example:\n"
+    "  --fault write@0x800,duplicate=10 --fault write@0x1000,status=8,delay=20\n";
 
 int Usage(const char* pszProblem) {
     std::fprintf(stderr, "tesk-pedalsim: %s\n%s", pszProblem, USAGE);
@@ -153,6 +166,8 @@ public:
             m_pedals.push_back(std::make_unique<CPedal>(options.nModel));
             m_pedals.back()->simulator.SetUpdateMode(options.bUpdateMode);
             m_pedals.back()->simulator.SetTiming(options.timing);
+            for (const CSimFault& fault : options.faults)
+                m_pedals.back()->simulator.AddFault(fault);
         }
     }
 
@@ -169,8 +184,10 @@ public:
             std::lock_guard<std::mutex> lock(pedal.mutex);
             replies = pedal.simulator.Receive(message);
         }
+        // A reply's delay counts from the message it answers.
+        const auto received = std::chrono::steady_clock::now();
         for (const CSimReply& reply : replies) {
-            std::this_thread::sleep_for(reply.delay);
+            std::this_thread::sleep_until(received + reply.delay);
             if (!pPorts->Send(nPair, reply.bytes.data(), reply.bytes.size()))
                 std::fprintf(stderr, "tesk-pedalsim: pedal %d: a reply could not be sent\n",
                              nPair + 1);
@@ -234,9 +251,15 @@ int main(int argc, char** argv) {
             options.strFlashOut = argv[++i];
         else if (strArg == "--not-update-mode")
             options.bUpdateMode = false;
-        else if ((strArg == "--timing" || strArg == "--link-rate" || strArg == "--erase-ms" ||
-                  strArg == "--page-ms" || strArg == "--reply-latency-ms") &&
-                 bHasValue) {
+        else if (strArg == "--fault" && bHasValue) {
+            CSimFault fault;
+            std::string strError;
+            if (!ParseSimFault(argv[++i], fault, strError))
+                return Usage(strError.c_str());
+            options.faults.push_back(fault);
+        } else if ((strArg == "--timing" || strArg == "--link-rate" || strArg == "--erase-ms" ||
+                    strArg == "--page-ms" || strArg == "--reply-latency-ms") &&
+                   bHasValue) {
             if (!ParseTiming(strArg, argv[++i], options.timing))
                 return Usage(("bad value for " + strArg).c_str());
         } else
