@@ -23,6 +23,7 @@ enum StringId {
     IDS_ERASING_AT = 116,
     IDS_IMAGE_DAMAGED = 117,
     IDS_LOCK_FOLDER = 118,
+    IDS_PROGRAM_DAMAGED = 119,
 };
 
 // Empty for an id the table does not hold.
