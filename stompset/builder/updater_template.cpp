@@ -3,6 +3,7 @@
 #include "builder/updater_writer.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -71,16 +72,20 @@ TemplateCheck refused(const char* source, const QStringList& arguments) {
 }
 
 // The offset of the CRC field of the list's entry for the image; -1 when the
-// image differs from its entry or has none.
-qint64 checksumField(const QByteArray& program, const Resource& list, const Resource& image) {
+// list has no entry of the image's size, or (unless the image is about to be
+// replaced, so its bytes vouch for nothing) the image differs from its CRC.
+qint64 checksumField(const QByteArray& program, const Resource& list, const Resource& image,
+                     bool replaced) {
     for (qint64 at = list.offset; at + checksumEntrySize <= list.offset + list.size;
-         at += checksumEntrySize)
-        if (u32At(program, at) == image.id)
-            return u32At(program, at + 4) == image.size &&
-                           u32At(program, at + 8) ==
-                               crc32Of(program.constData() + image.offset, image.size)
-                       ? at + 8
-                       : -1;
+         at += checksumEntrySize) {
+        if (u32At(program, at) != image.id)
+            continue;
+        const bool matches =
+            u32At(program, at + 4) == image.size &&
+            (replaced ||
+             u32At(program, at + 8) == crc32Of(program.constData() + image.offset, image.size));
+        return matches ? at + 8 : -1;
+    }
     return -1;
 }
 
@@ -126,7 +131,12 @@ TemplateCheck checkTemplate(const QByteArray& program, ModelIndex model, const Q
     const qint64 offset = imageOffsetInUpdater(model);
     const qint64 size = qint64(flashfs::imageSize(familyOf(model)));
     const Resource* image = find(resources, "BIN", fileSystemId(model));
-    if (image == nullptr || image->offset != offset || image->size != size)
+    // The image's bytes are its own: what lies in them changes with it.
+    const auto overlapsImage = [&](const Resource& r) {
+        return &r != image && r.size > 0 && r.offset < offset + size && r.offset + r.size > offset;
+    };
+    if (image == nullptr || image->offset != offset || image->size != size ||
+        std::any_of(resources.begin(), resources.end(), overlapsImage))
         return refused(QT_TRANSLATE_NOOP("MainWindow", "The template %1 does not hold the flash "
                                                        "image at 0x%2 with %3 bytes"),
                        {path, QString::number(offset, 16).toUpper(), QString::number(size)});
@@ -139,9 +149,8 @@ TemplateCheck checkTemplate(const QByteArray& program, ModelIndex model, const Q
     for (const Resource& r : resources) {
         if (r.type != "BIN")
             continue;
-        const qint64 field = checksumField(program, *list, r);
-        // The image's own field must not lie in the image it vouches for.
-        if (field < 0 || (&r == image && field + 4 > offset && field < offset + size))
+        const qint64 field = checksumField(program, *list, r, &r == image);
+        if (field < 0)
             return refused(QT_TRANSLATE_NOOP("MainWindow", "The template %1 is damaged: image %2 "
                                                            "does not match its checksum"),
                            {path, QString::number(r.id)});

@@ -28,8 +28,10 @@ struct TemplateCheck {
 };
 
 // Accepts only the model's own build whose file-system image resource lies at
-// the model's fixed offset with the family's image size, and whose checksum
-// list vouches for every image it carries.
+// the model's fixed offset with the family's image size, shared with no other
+// resource, and whose checksum
+// list vouches for every other image it carries and has an entry of the
+// file-system image's size.
 TemplateCheck checkTemplate(const QByteArray& program, ModelIndex model, const QString& path);
 
 // The image at its place, and its checksum entry to match.
