@@ -91,20 +91,34 @@ qint64 checksumField(const QByteArray& program, const Resource& list, const Reso
 
 } // namespace
 
+// Eight bytes a step (slicing by eight): the whole template is summed on
+// every write, and byte by byte that would be most of the write's time.
 quint32 crc32Of(const char* data, qint64 size) {
-    static const std::array<quint32, 256> table = [] {
-        std::array<quint32, 256> t{};
+    using Table = std::array<quint32, 256>;
+    static const std::array<Table, 8> tables = [] {
+        std::array<Table, 8> t{};
         for (quint32 n = 0; n < 256; ++n) {
             quint32 c = n;
             for (int k = 0; k < 8; ++k)
                 c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
+            t[0][n] = c;
         }
+        for (int k = 1; k < 8; ++k)
+            for (quint32 n = 0; n < 256; ++n)
+                t[k][n] = (t[k - 1][n] >> 8) ^ t[0][t[k - 1][n] & 0xFF];
         return t;
     }();
     quint32 crc = 0xFFFFFFFFu;
-    for (qint64 i = 0; i < size; ++i)
-        crc = table[(crc ^ quint8(data[i])) & 0xFF] ^ (crc >> 8);
+    qint64 i = 0;
+    for (; i + 8 <= size; i += 8) {
+        const quint32 low = qFromLittleEndian<quint32>(data + i) ^ crc;
+        const quint32 high = qFromLittleEndian<quint32>(data + i + 4);
+        crc = tables[7][low & 0xFF] ^ tables[6][(low >> 8) & 0xFF] ^ tables[5][(low >> 16) & 0xFF] ^
+              tables[4][low >> 24] ^ tables[3][high & 0xFF] ^ tables[2][(high >> 8) & 0xFF] ^
+              tables[1][(high >> 16) & 0xFF] ^ tables[0][high >> 24];
+    }
+    for (; i < size; ++i)
+        crc = tables[0][(crc ^ quint8(data[i])) & 0xFF] ^ (crc >> 8);
     return ~crc;
 }
 

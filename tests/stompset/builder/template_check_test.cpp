@@ -80,3 +80,28 @@ TEST(SoundTemplate, TheReplacedImagesChecksumFollowsIt) {
 }
 
 } // namespace
+
+namespace {
+
+// One bit at a time, straight from the polynomial.
+quint32 bitwiseCrc32(const QByteArray& bytes) {
+    quint32 crc = 0xFFFFFFFFu;
+    for (char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+    return ~crc;
+}
+
+TEST(TemplateChecksum, IsTheCommonCrc32AtEveryLengthAndAlignment) {
+    EXPECT_EQ(crc32Of("123456789", 9), 0xCBF43926u);
+    const QByteArray bytes = BuilderData::pattern(100, 5);
+    for (int from = 0; from < 8; ++from)
+        for (int length = 0; from + length <= bytes.size(); ++length)
+            ASSERT_EQ(crc32Of(bytes.constData() + from, length),
+                      bitwiseCrc32(bytes.mid(from, length)))
+                << from << " " << length;
+}
+
+} // namespace
