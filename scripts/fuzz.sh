@@ -9,7 +9,8 @@ runs=${1:-1000000}
 shift || true
 fuzz=$build/tests/fuzz
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(flashfs effect_list seven_bit poll_replies resource_table catalog list_file)
+[ ${#targets[@]} -gt 0 ] || targets=(flashfs effect_list seven_bit poll_replies resource_table template catalog
+                                      list_file)
 status=0
 for t in "${targets[@]}"; do
     seeds=("$build/tests/fuzz/fuzz_seeds" "$t")

@@ -32,7 +32,8 @@ asan_targets=(test_updater_ports test_updater_protocol test_updater_engine test_
               test_stompset_flashfs test_stompset_effectlist test_stompset_listfile
               test_stompset_selection test_stompset_builder test_stompset_atomic_settings
               test_stompset_app_settings
-              test_tools_packer test_tesk_demodata test_tools_inspector test_tools_pedalsim
+              test_tools_packer test_updater_program_images test_tesk_demodata test_tools_inspector
+              test_tools_pedalsim
               test_tools_writer)
 asan_build=$(dirname "$build")/build-asan
 cmake -S "$root" -B "$asan_build" "${sanitizer_flags[@]}" -DTESK_ASAN=ON >/dev/null

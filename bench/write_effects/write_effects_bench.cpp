@@ -4,7 +4,8 @@
 //   bench_write_effects [TEMPLATE]
 //
 // TEMPLATE is a Q2 updater build ("TESK Q2.ex_"), by default the one of this
-// build tree; when there is none a file of random bytes of that layout stands in.
+// build tree. Nothing else stands in: Write Effects refuses what is not a
+// sound updater build.
 #include "builder/updater_writer.h"
 #include "builder/write_effects.h"
 #include "demodata/demo_data.h"
@@ -15,7 +16,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -25,16 +25,6 @@
 namespace {
 
 constexpr int rounds = 15;
-
-bool writeStandInTemplate(const QString& path) {
-    QByteArray bytes(
-        int(imageOffsetInUpdater(ModelQ2) + flashfs::imageSize(flashfs::ImageFamily::Q)) + 0x20000,
-        0);
-    QRandomGenerator generator(7);
-    generator.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // Selects records in catalogue order while they fit; returns the blocks used.
 int fillSelection(QVector<EffectRecord>& effects, int drumBlocks) {
@@ -74,12 +64,11 @@ int main(int argc, char* argv[]) {
     const QString templatePath = updaterTemplatePath(folder, ModelQ2);
     const QString given =
         argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(TESK_Q2_TEMPLATE);
-    const bool real = QFile::exists(given);
-    if (argc > 1 && !real) {
-        std::fprintf(stderr, "no template %s\n", argv[1]);
+    if (!QFile::exists(given)) {
+        std::fprintf(stderr, "no template %s\n", qPrintable(given));
         return 1;
     }
-    if (real ? !QFile::copy(given, templatePath) : !writeStandInTemplate(templatePath)) {
+    if (!QFile::copy(given, templatePath)) {
         std::fprintf(stderr, "cannot place the template\n");
         return 1;
     }
@@ -103,7 +92,7 @@ int main(int argc, char* argv[]) {
     std::printf("Q2 image: %d module blocks + %d drum blocks of %d, template %lld bytes (%s)\n",
                 used, drums.totalBlocks, FlashUsage::capacityBlocksQ,
                 static_cast<long long>(QFile(templatePath).size()),
-                real ? qPrintable(QFileInfo(given).fileName()) : "stand-in");
+                qPrintable(QFileInfo(given).fileName()));
     std::printf(
         "Write Effects %8.2f ms   plain template copy %8.2f ms   ratio %.1f (median of %d)\n",
         write, copy, write / copy, rounds);

@@ -3,11 +3,15 @@
 #include <QtGlobal>
 
 BuilderMessage BuilderMessage::warning(const char* source) {
-    return {Box::Warning, source, QString()};
+    return {Box::Warning, source, QStringList()};
 }
 
 BuilderMessage BuilderMessage::critical(const char* source, const QString& argument) {
-    return {Box::Critical, source, argument};
+    return critical(source, argument.isNull() ? QStringList() : QStringList{argument});
+}
+
+BuilderMessage BuilderMessage::critical(const char* source, const QStringList& arguments) {
+    return {Box::Critical, source, arguments};
 }
 
 const char* BuilderMessage::title() const {
@@ -19,6 +23,18 @@ QString BuilderMessage::text() const {
     return fill(QString::fromUtf8(source));
 }
 
+// In one pass, so that an argument holding "%2" (a path may) stays as it is.
 QString BuilderMessage::fill(const QString& translated) const {
-    return translated.contains(QLatin1String("%1")) ? translated.arg(argument) : translated;
+    if (!translated.contains(QLatin1String("%1")))
+        return translated;
+    switch (arguments.size()) {
+    case 0:
+        return translated;
+    case 1:
+        return translated.arg(arguments[0]);
+    case 2:
+        return translated.arg(arguments[0], arguments[1]);
+    default:
+        return translated.arg(arguments[0], arguments[1], arguments[2]);
+    }
 }

@@ -1,11 +1,10 @@
 #include "builder/updater_writer.h"
 
 #include "builder/replace_file.h"
+#include "builder/updater_template.h"
 
 #include <QFile>
 #include <QFileInfo>
-
-#include <algorithm>
 
 QString updaterTemplatePath(const DataFolder& folder, ModelIndex model) {
     return folder.root + QStringLiteral("source/TESK ") + modelName(model) + QStringLiteral(".ex_");
@@ -30,11 +29,10 @@ std::optional<BuilderMessage> writeUpdater(const DataFolder& folder, ModelIndex 
         return BuilderMessage::critical(QT_TRANSLATE_NOOP("MainWindow", "Cannot open file: %1"),
                                         templatePath);
     QByteArray updater = source.readAll();
-    const qint64 offset = imageOffsetInUpdater(model);
-    if (updater.size() < offset + qint64(image.size()))
-        return BuilderMessage::critical(QT_TRANSLATE_NOOP("MainWindow", "Cannot open file: %1"),
-                                        templatePath);
-    std::copy(image.begin(), image.end(), updater.begin() + offset);
+    const TemplateCheck check = checkTemplate(updater, model, templatePath);
+    if (check.failure)
+        return check.failure;
+    placeImage(updater, check.place, image);
 
     if (!replaceFile(updaterOutputPath(folder), updater, true))
         return BuilderMessage::critical(

@@ -1,9 +1,11 @@
 // Writes the seed corpus of one fuzz target: inputs in that target's form,
 // made from what the programs themselves write and what a pedal sends.
+#include "builds/build_config.h"
 #include "flashfs/effect_list.h"
 #include "protocol/crc32.h"
 #include "protocol/seven_bit.h"
 #include "protocol/sysex_messages.h"
+#include "resources/image_checksums.h"
 #include "resources/resource_table.h"
 
 #include <cstdio>
@@ -100,6 +102,38 @@ Seeds resourceTable() {
     return {{"file", join({{0x01}, file})}, {"entries", entryInput}};
 }
 
+// What the packer appends after a build's file-system image, the image erased:
+// the template fuzzer's input for Stompset's model index.
+Bytes templateTail(uint8_t modelIndex, const char* pszBuild) {
+    const BuildConfig& build = *FindBuildConfig(pszBuild);
+    const Bytes image(build.nFileSystemSize, 0xFF);
+    const Bytes program = text("a program");
+    const Bytes boot(64, 0x42);
+    std::vector<CResourceEntry> entries = {{"BIN", uint32_t(build.nFileSystemId),
+                                            RESOURCE_LANGUAGE_JAPANESE, build.nFileSystemOffset,
+                                            build.nFileSystemSize}};
+    uint32_t at = build.nFileSystemOffset + build.nFileSystemSize;
+    const auto add = [&](const char* pszType, uint32_t nId, const Bytes& bytes) {
+        entries.push_back({pszType, nId, RESOURCE_LANGUAGE_JAPANESE, at, uint32_t(bytes.size())});
+        at += uint32_t(bytes.size());
+    };
+    add("BIN", 129, program);
+    add("BIN", BOOT_IMAGE_ID, boot);
+    const Bytes name = text(pszBuild);
+    add(BUILD_RESOURCE_TYPE, BUILD_RESOURCE_ID, name);
+    const Bytes list = EncodeChecksumList(
+        {{uint32_t(build.nFileSystemId), build.nFileSystemSize,
+          ImageCrc32(image.data(), image.size())},
+         {129, uint32_t(program.size()), ImageCrc32(program.data(), program.size())},
+         {BOOT_IMAGE_ID, uint32_t(boot.size()), ImageCrc32(boot.data(), boot.size())}});
+    add(CHECKSUM_RESOURCE_TYPE, CHECKSUM_RESOURCE_ID, list);
+    return join({{modelIndex}, program, boot, name, list, EncodeResourceTable(entries, at)});
+}
+
+Seeds updaterTemplate() {
+    return {{"px30", templateTail(2, "PX-30")}, {"q2", templateTail(5, "Q2")}};
+}
+
 Seeds catalog() {
     const Bytes header = text("Key;Name;File;Bass;PX-10;PX-20;PX-30;Q1;Q2;En;Ru;Type;Code;End\r\n");
     const Bytes lines = text("1;Small;E1.TDL;;+;+;+;+;+;one;odin;Dynamics;01;\r\n"
@@ -128,7 +162,8 @@ Seeds listFile() {
 
 const std::map<std::string, std::function<Seeds()>> targets = {
     {"poll_replies", pollReplies},     {"seven_bit", sevenBit}, {"effect_list", effectList},
-    {"resource_table", resourceTable}, {"catalog", catalog},    {"list_file", listFile}};
+    {"resource_table", resourceTable}, {"catalog", catalog},    {"list_file", listFile},
+    {"template", updaterTemplate}};
 
 } // namespace
 

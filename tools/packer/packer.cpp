@@ -1,16 +1,32 @@
 #include "packer/packer.h"
 
+#include "resources/image_checksums.h"
 #include "resources/resource_table.h"
 
 #include <cstdio>
 #include <limits>
 
-bool PackProgram(const std::vector<uint8_t>& program, const std::vector<CPackImage>& images,
+namespace {
+
+CPackImage ChecksumList(const std::vector<CPackImage>& images) {
+    std::vector<CImageChecksum> checksums;
+    for (const CPackImage& image : images)
+        if (image.strType == "BIN")
+            checksums.push_back({image.nId, static_cast<uint32_t>(image.data.size()),
+                                 ImageCrc32(image.data.data(), image.data.size())});
+    return {CHECKSUM_RESOURCE_ID, EncodeChecksumList(checksums), CHECKSUM_RESOURCE_TYPE};
+}
+
+} // namespace
+
+bool PackProgram(const std::vector<uint8_t>& program, const std::vector<CPackImage>& given,
                  uint32_t nFirstOffset, std::vector<uint8_t>& packed, std::string& strError) {
-    if (images.empty()) {
+    if (given.empty()) {
         strError = "no image to pack";
         return false;
     }
+    std::vector<CPackImage> images = given;
+    images.push_back(ChecksumList(given));
     if (program.size() > nFirstOffset) {
         char szText[160];
         std::snprintf(szText, sizeof szText,

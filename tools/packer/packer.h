@@ -10,9 +10,9 @@ struct CPackImage {
     std::string strType = "BIN";
 };
 
-// A program followed by its "BIN" images and the resource table. The first
-// image starts exactly at nFirstOffset (the place other tools overwrite it
-// at); the others follow it. False with a reason in strError when the program
-// does not end before that offset or the file would outgrow 32-bit offsets.
+// A program followed by its images, the checksum list of its "BIN" images
+// and the resource table. The first image starts exactly at nFirstOffset (the
+// place other tools overwrite it at); the others follow it. False with a reason in strError when
+// the program does not end before that offset or the file would outgrow 32-bit offsets.
 bool PackProgram(const std::vector<uint8_t>& program, const std::vector<CPackImage>& images,
                  uint32_t nFirstOffset, std::vector<uint8_t>& packed, std::string& strError);

@@ -16,4 +16,9 @@ public:
     virtual ~IImageSource() = default;
     // False when no resource of that type and id exists.
     virtual bool FindImage(const char* pszType, int nId, CImageData& image) const = 0;
+    // False when the source carries a checksum list and the "BIN" image of
+    // that id is missing from it or differs from its entry. A source without
+    // a list (generated images, a program packed before the list) has nothing
+    // to check against.
+    virtual bool MatchesChecksum(int /*nId*/) const { return true; }
 };

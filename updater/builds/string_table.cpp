@@ -29,6 +29,9 @@ const StringEntry STRINGS[] = {
     // Shown instead of sending a firmware image that is missing from the
     // program or shorter than its step.
     {IDS_IMAGE_DAMAGED, "Firmware image %d is missing or damaged.", nullptr},
+    // Shown instead of sending an image that differs from the checksum the
+    // program was packed with.
+    {IDS_PROGRAM_DAMAGED, "The program file is damaged: image %d", nullptr},
     // Shown instead of starting when the folder of the instance locks is not
     // the user's own.
     {IDS_LOCK_FOLDER, "Cannot keep the instance lock: %s.", nullptr},

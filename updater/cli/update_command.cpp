@@ -3,6 +3,7 @@
 #include "builds/string_table.h"
 #include "cli/console_view.h"
 #include "cli/pedal_identity.h"
+#include "engine/image_check.h"
 #include "engine/update_engine.h"
 #include "midi/device_names.h"
 #include "midi/dxm_timer.h"
@@ -82,6 +83,7 @@ private:
     int Update();
     int Fail(const std::string& strText);
     int Message(int nStringId);
+    int Message(const std::string& strText);
     int Interrupted();
     void PrintPaths();
 
@@ -116,6 +118,10 @@ int CUpdateRun::Run() {
         return Fail(m_options.strProgram + " is not an updater program: it names no build");
     std::fprintf(m_pOut, "program: %s\nbuild: %s (%s)\n", m_options.strProgram.c_str(),
                  m_pBuild->pszTitle, m_pBuild->pszName);
+    // A damaged program never talks to the pedal, not even to identify it.
+    const std::string strDamaged = DamagedImageText(*m_pBuild, images);
+    if (!strDamaged.empty())
+        return Message(strDamaged);
     if (!ChooseDevices())
         return EXIT_FAILED;
     if (int nResult = Identify())
@@ -241,9 +247,12 @@ int CUpdateRun::Fail(const std::string& strText) {
 
 // A failure the dialog reports in a message box, with the box's title.
 int CUpdateRun::Message(int nStringId) {
+    return Message(LoadBuildString(m_pBuild->family, nStringId));
+}
+
+int CUpdateRun::Message(const std::string& strText) {
     std::fflush(m_pOut);
-    std::fprintf(m_pErr, "%s: %s\n", LoadBuildString(m_pBuild->family, IDS_ERROR),
-                 LoadBuildString(m_pBuild->family, nStringId));
+    std::fprintf(m_pErr, "%s: %s\n", LoadBuildString(m_pBuild->family, IDS_ERROR), strText.c_str());
     return EXIT_FAILED;
 }
 

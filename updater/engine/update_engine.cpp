@@ -1,9 +1,9 @@
 #include "engine/update_engine.h"
 
 #include "builds/string_table.h"
+#include "engine/image_check.h"
 #include "protocol/sysex_messages.h"
 
-#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -57,8 +57,9 @@ void CUpdateEngine::OnBnClickedOk() {
     }
     // The last worker cleared m_busy as its final step; it is returning.
     JoinWorker();
-    if (int nDamagedId = CheckImages()) {
-        ShowError(Format(Text(IDS_IMAGE_DAMAGED).c_str(), nDamagedId));
+    const std::string strDamaged = DamagedImageText(m_build, m_images);
+    if (!strDamaged.empty()) {
+        ShowError(strDamaged);
         return;
     }
     if (!m_protocol.OpenOutput(m_view.MidiOutSelection())) {
@@ -420,23 +421,6 @@ void CUpdateEngine::EndSucceeded() {
     m_view.EnableDeviceControls(true);
     m_view.EnableExecute(false);
     m_busy = 0;
-}
-
-// The id of the first image that a write step needs and the program lacks or
-// holds shorter than the step (or the boot check) reads; 0 when all are whole.
-int CUpdateEngine::CheckImages() const {
-    for (int i = 0; i < m_build.nSteps; ++i) {
-        const UpdateStep& step = m_build.pSteps[i];
-        if (step.nKind != STEP_WRITE)
-            continue;
-        CImageData image;
-        uint32_t nNeeded = step.nSize != 0 ? step.nSize : 1;
-        if (m_build.bBootRegionCheck && step.nResourceId == BOOT_IMAGE_ID)
-            nNeeded = std::max(nNeeded, BOOT_VERSION_OFFSET + BOOT_VERSION_SIZE);
-        if (!m_images.FindImage("BIN", step.nResourceId, image) || image.nSize < nNeeded)
-            return step.nResourceId;
-    }
-    return 0;
 }
 
 // The status of the reply to the message sent last, or WAIT_TIMED_OUT; always

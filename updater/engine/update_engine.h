@@ -66,7 +66,6 @@ private:
     void EndSucceeded();
 
     bool BootRegionUnchanged();
-    int CheckImages() const;
     int WaitReply(int nMilliseconds);
     void ShowError(int nStringId);
     void ShowError(const std::string& strText);

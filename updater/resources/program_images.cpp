@@ -12,6 +12,10 @@ CProgramImages::CProgramImages(const std::string& strPath) {
     // the first image it misses.
     if (file.bad() || !ReadResourceTable(m_file.data(), m_file.size(), m_entries))
         m_entries.clear();
+    CImageData list;
+    m_bChecksumList = FindImage(CHECKSUM_RESOURCE_TYPE, CHECKSUM_RESOURCE_ID, list);
+    if (m_bChecksumList)
+        DecodeChecksumList(list.pData, list.nSize, m_checksums);
 }
 
 bool CProgramImages::FindImage(const char* pszType, int nId, CImageData& image) const {
@@ -23,4 +27,15 @@ bool CProgramImages::FindImage(const char* pszType, int nId, CImageData& image) 
     image.pData = m_file.data() + pEntry->nOffset;
     image.nSize = pEntry->nSize;
     return true;
+}
+
+bool CProgramImages::MatchesChecksum(int nId) const {
+    if (!m_bChecksumList)
+        return true;
+    CImageData image;
+    const CImageChecksum* pChecksum =
+        nId < 0 ? nullptr : FindChecksum(m_checksums, static_cast<uint32_t>(nId));
+    return pChecksum != nullptr && FindImage("BIN", nId, image) &&
+           image.nSize == pChecksum->nSize &&
+           ImageCrc32(image.pData, image.nSize) == pChecksum->nCrc;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "builds/image_source.h"
+#include "resources/image_checksums.h"
 #include "resources/resource_table.h"
 
 #include <string>
@@ -12,8 +13,13 @@ class CProgramImages : public IImageSource {
 public:
     explicit CProgramImages(const std::string& strPath = "/proc/self/exe");
     bool FindImage(const char* pszType, int nId, CImageData& image) const override;
+    bool MatchesChecksum(int nId) const override;
 
 private:
     std::vector<uint8_t> m_file;
     std::vector<CResourceEntry> m_entries;
+    // Set when the file carries a checksum list, even one that cannot be read:
+    // then no image matches.
+    bool m_bChecksumList = false;
+    std::vector<CImageChecksum> m_checksums;
 };

@@ -118,6 +118,30 @@
         <translation>Образ флэш-памяти повреждён и не записан: %1</translation>
     </message>
     <message>
+        <source>The template %1 is not a whole updater program: it has no resource table</source>
+        <translation>Шаблон %1 не является целой программой обновления: в нём нет таблицы ресурсов</translation>
+    </message>
+    <message>
+        <source>The template %1 is the updater of %2, not of %3</source>
+        <translation>Шаблон %1 — программа обновления для %2, а не для %3</translation>
+    </message>
+    <message>
+        <source>The template %1 names no updater build</source>
+        <translation>Шаблон %1 не называет сборку программы обновления</translation>
+    </message>
+    <message>
+        <source>The template %1 does not hold the flash image at 0x%2 with %3 bytes</source>
+        <translation>В шаблоне %1 нет образа флэш-памяти по адресу 0x%2 размером %3 байт</translation>
+    </message>
+    <message>
+        <source>The template %1 carries no checksum list</source>
+        <translation>В шаблоне %1 нет списка контрольных сумм</translation>
+    </message>
+    <message>
+        <source>The template %1 is damaged: image %2 does not match its checksum</source>
+        <translation>Шаблон %1 повреждён: образ %2 не совпадает со своей контрольной суммой</translation>
+    </message>
+    <message>
         <source>Cannot open file: effects_settings.csv</source>
         <translation>Не удалось открыть файл: effects_settings.csv</translation>
     </message>

@@ -1,16 +1,30 @@
 #include "builder_data.h"
 
+#include "builder/updater_template.h"
 #include "builder/updater_writer.h"
 #include "flashfs/flash_format.h"
 
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
 
 namespace {
 
 quint32 seedOf(const QString& name) {
     return qHash(name);
 }
+
+QByteArray u32(quint32 value) {
+    QByteArray bytes(4, 0);
+    qToLittleEndian<quint32>(value, bytes.data());
+    return bytes;
+}
+
+struct Resource {
+    QByteArray type;
+    quint32 id;
+    QByteArray data;
+};
 
 } // namespace
 
@@ -70,12 +84,40 @@ void BuilderData::writeDrumSamples(qint64 size) const {
         write(QStringLiteral("drums/") + name, pattern(size, seedOf(name)));
 }
 
+QList<quint32> BuilderData::otherImageIds(ModelIndex model) {
+    return isPxFamily(model) ? QList<quint32>{129, 133} : QList<quint32>{142, 129};
+}
+
+QByteArray BuilderData::templateBytes(ModelIndex model, bool checksumList, qint64 imageOffset) {
+    const qint64 offset = imageOffset >= 0 ? imageOffset : imageOffsetInUpdater(model);
+    const qint64 imageSize = qint64(
+        flashfs::imageSize(isPxFamily(model) ? flashfs::ImageFamily::Px : flashfs::ImageFamily::Q));
+    std::vector<Resource> resources = {
+        {"BIN", isPxFamily(model) ? 137u : 136u, pattern(imageSize, model + 100)}};
+    for (quint32 id : otherImageIds(model))
+        resources.push_back({"BIN", id, pattern(0x1000 + id, model + id)});
+    resources.push_back({"BLD", 1, modelName(model).toLatin1()});
+    if (checksumList) {
+        QByteArray list;
+        for (const Resource& r : resources)
+            if (r.type == "BIN")
+                list += u32(r.id) + u32(quint32(r.data.size())) +
+                        u32(crc32Of(r.data.constData(), r.data.size()));
+        resources.push_back({"CRC", 1, list});
+    }
+    QByteArray file = pattern(offset, model + 200);
+    QByteArray table;
+    for (const Resource& r : resources) {
+        table += r.type.leftJustified(4, '\0') + u32(r.id) + u32(1041) + u32(quint32(file.size())) +
+                 u32(quint32(r.data.size()));
+        file += r.data;
+    }
+    return file + table + QByteArray("TESKRES1") + u32(quint32(resources.size())) +
+           u32(quint32(file.size()));
+}
+
 void BuilderData::writeTemplate(ModelIndex model) const {
-    const qint64 size = imageOffsetInUpdater(model) +
-                        qint64(flashfs::imageSize(isPxFamily(model) ? flashfs::ImageFamily::Px
-                                                                    : flashfs::ImageFamily::Q)) +
-                        0x3000;
-    write(QStringLiteral("source/TESK %1.ex_").arg(modelName(model)), pattern(size, model + 100));
+    write(QStringLiteral("source/TESK %1.ex_").arg(modelName(model)), templateBytes(model));
 }
 
 void BuilderData::writeTemplates() const {

@@ -29,7 +29,13 @@ public:
     void addSmallModules(int count, int type = 0x01);
     bool writeCatalog() const { return writer.writeCatalog(); }
     void writeDrumSamples(qint64 size) const;
-    // A template the size of the model's updater, image area and tail included.
+    // A template laid out as the updater's packer lays out the model's build:
+    // program, file-system image at the model's offset, two more images, the
+    // build's name, the checksum list (unless left out) and the resource table.
+    static QByteArray templateBytes(ModelIndex model, bool checksumList = true,
+                                    qint64 imageOffset = -1);
+    // The other images' ids: neither is the file-system image.
+    static QList<quint32> otherImageIds(ModelIndex model);
     void writeTemplate(ModelIndex model) const;
     void writeTemplates() const;
 

@@ -138,9 +138,6 @@ const FailureCase cases[] = {
     {"TemplateMissing", ModelPx30, true, oneModule,
      [](BuilderData& data) { data.remove("source/TESK PX-30.ex_"); },
      "Error|Cannot open file: %root/files/source/TESK PX-30.ex_"},
-    {"TemplateTooShortForTheImage", ModelQ1P, true, oneModule,
-     [](BuilderData& data) { truncate(data, "source/TESK Q1P.ex_", 0xBF7F0 + 0x315000 - 1); },
-     "Error|Cannot open file: %root/files/source/TESK Q1P.ex_"},
 };
 
 class WriteEffectsFailure : public ::testing::TestWithParam<FailureCase> {};

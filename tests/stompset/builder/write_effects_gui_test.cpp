@@ -17,6 +17,7 @@ private slots:
     void refusals_data();
     void refusals();
     void messagesInRussian();
+    void anotherModelsTemplateIsNamedInTheErrorBox();
     void aModuleNamedTwiceIsWrittenAndCountedOnce();
 
 private:
@@ -142,6 +143,26 @@ void WriteEffectsGuiTest::messagesInRussian() {
     press(h, {drive});
     QVERIFY(h.window().statusBar()->currentMessage().startsWith(
         QString::fromUtf8("Программа обновления записана в ")));
+}
+
+void WriteEffectsGuiTest::anotherModelsTemplateIsNamedInTheErrorBox() {
+    QVERIFY(data->write("source/TESK PX-30.ex_", BuilderData::templateBytes(ModelPx20)));
+    const QByteArray previous = "the updater written last time";
+    QVERIFY(data->write(updaterFile, previous));
+    WindowHarness h(data->catalog());
+    h.pickModel(ModelPx30);
+    press(h, {comp});
+    h.ui().actionRussian->trigger();
+    QTest::mouseClick(h.ui().pushButton, Qt::LeftButton);
+    QCOMPARE(h.answerer().seen,
+             QStringList({"Error|The template ./files/source/TESK PX-30.ex_ is the updater of "
+                          "PX-20, not of PX-30",
+                          QString::fromUtf8("Ошибка|Шаблон ./files/source/TESK PX-30.ex_ — "
+                                            "программа обновления для PX-20, а не для PX-30")}));
+    QCOMPARE(h.answerer().icons,
+             QList<QMessageBox::Icon>({QMessageBox::Critical, QMessageBox::Critical}));
+    QCOMPARE(started, QStringList());
+    QCOMPARE(data->read(updaterFile), previous);
 }
 
 void WriteEffectsGuiTest::aModuleNamedTwiceIsWrittenAndCountedOnce() {

@@ -1,3 +1,4 @@
+#include "builder/updater_template.h"
 #include "builder/updater_writer.h"
 #include "builder/write_effects.h"
 #include "builder_data.h"
@@ -55,7 +56,12 @@ TEST_F(WriteEffects, OneModuleOnPx30LeavesTheTemplateAroundAFreshImage) {
     ASSERT_EQ(updater.size(), templ.size());
     const int offset = 0x13F228, size = 0x2C7000;
     EXPECT_EQ(updater.left(offset), templ.left(offset));
-    EXPECT_EQ(updater.mid(offset + size), templ.mid(offset + size));
+    // Beyond the image only the image's checksum entry differs.
+    const qint64 field = checkTemplate(templ, ModelPx30, QString()).place.checksumOffset;
+    ASSERT_GT(field, offset + size);
+    QByteArray restored = updater;
+    restored.replace(int(field), 4, templ.mid(field, 4));
+    EXPECT_EQ(restored.mid(offset + size), templ.mid(offset + size));
 
     EXPECT_EQ(flashfs::Bytes(image.begin(), image.begin() + 10),
               (flashfs::Bytes{0x55, 0xAA, 0x00, 0x01, 0x04, 0x00, 0xC8, 0x00, 0xC7, 0x02}));

@@ -1,4 +1,5 @@
 #include "packer/packer.h"
+#include "resources/image_checksums.h"
 #include "resources/resource_table.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ TEST(Packer, FirstImageLiesAtTheOffsetAndEveryImageIsFound) {
 
     std::vector<CResourceEntry> entries;
     ASSERT_TRUE(ReadResourceTable(packed.data(), packed.size(), entries));
-    ASSERT_EQ(entries.size(), images.size());
+    ASSERT_EQ(entries.size(), images.size() + 1); // and the checksum list
     EXPECT_EQ(FindResource(entries, "BIN", 137)->nOffset, 0x1234u);
     for (const CPackImage& image : images) {
         const CResourceEntry* pEntry = FindResource(entries, image.strType.c_str(), image.nId);
@@ -36,6 +37,30 @@ TEST(Packer, FirstImageLiesAtTheOffsetAndEveryImageIsFound) {
         EXPECT_EQ(std::memcmp(packed.data() + pEntry->nOffset, image.data.data(), pEntry->nSize),
                   0);
     }
+}
+
+// Every "BIN" image, and nothing else, is listed with its size and CRC-32.
+TEST(Packer, ChecksumListCoversEveryBinImage) {
+    const std::vector<CPackImage> images = {{136, Filled(300, 0xB2)},
+                                            {129, {'1', '2', '3', '4', '5', '6', '7', '8', '9'}},
+                                            {1, Filled(5, 0xD4), "BLD"}};
+    std::vector<uint8_t> packed;
+    std::string strError;
+    ASSERT_TRUE(PackProgram(Filled(10, 0), images, 0x40, packed, strError)) << strError;
+    std::vector<CResourceEntry> entries;
+    ASSERT_TRUE(ReadResourceTable(packed.data(), packed.size(), entries));
+    const CResourceEntry* pList =
+        FindResource(entries, CHECKSUM_RESOURCE_TYPE, CHECKSUM_RESOURCE_ID);
+    ASSERT_NE(pList, nullptr);
+    std::vector<CImageChecksum> checksums;
+    ASSERT_TRUE(DecodeChecksumList(packed.data() + pList->nOffset, pList->nSize, checksums));
+    ASSERT_EQ(checksums.size(), 2u);
+    EXPECT_EQ(checksums[0].nId, 136u);
+    EXPECT_EQ(checksums[0].nSize, 300u);
+    EXPECT_EQ(checksums[0].nCrc, ImageCrc32(images[0].data.data(), 300));
+    EXPECT_EQ(checksums[1].nId, 129u);
+    EXPECT_EQ(checksums[1].nSize, 9u);
+    EXPECT_EQ(checksums[1].nCrc, 0xCBF43926u); // the CRC-32 check value of "123456789"
 }
 
 TEST(Packer, ProgramThatReachesTheOffsetIsRefused) {

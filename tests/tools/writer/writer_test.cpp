@@ -1,6 +1,7 @@
 // Runs the real tesk-write-updater program on data folders made here.
 #include "builder_data.h"
 #include "image_read_back.h"
+#include "template_cases.h"
 
 #include <QFile>
 #include <QProcess>
@@ -149,3 +150,28 @@ TEST_F(Writer, BadUsageWritesNothing) {
 }
 
 } // namespace
+
+namespace {
+
+class WriterBadTemplate : public Writer, public ::testing::WithParamInterface<TemplateCase> {};
+
+} // namespace
+
+// The templates the window refuses, refused here with the same words.
+TEST_P(WriterBadTemplate, IsNamedWithTheReasonAndNothingIsWritten) {
+    const TemplateCase& c = GetParam();
+    const QString templateFile = QStringLiteral("source/TESK %1.ex_").arg(modelName(c.model));
+    ASSERT_TRUE(data.write(templateFile, c.bytes()));
+    const QByteArray previous = "the updater written last time";
+    ASSERT_TRUE(data.write(updaterFile, previous));
+    const ToolRun result = write(writeList(c.model, false, {comp}));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.errors, QStringLiteral("Error: ") +
+                                 QString::fromUtf8(c.text).arg(data.folder().root + templateFile) +
+                                 QLatin1Char('\n'));
+    EXPECT_EQ(result.output, QString());
+    EXPECT_EQ(data.read(updaterFile), previous);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WriterBadTemplate, ::testing::ValuesIn(badTemplates()),
+                         [](const auto& info) { return std::string(info.param.name); });

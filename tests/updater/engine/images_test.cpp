@@ -25,6 +25,8 @@ public:
         m_replaced[nId] = &m_bytes[nId];
     }
     void Remove(int nId) { m_replaced[nId] = nullptr; }
+    bool MatchesChecksum(int nId) const override { return nId != m_nMismatched; }
+    void Mismatch(int nId) { m_nMismatched = nId; }
     std::vector<uint8_t> Original(int nId) const {
         CImageData image;
         m_base.FindImage("BIN", nId, image);
@@ -35,21 +37,31 @@ private:
     const IImageSource& m_base;
     std::map<int, std::vector<uint8_t>> m_bytes;
     std::map<int, const std::vector<uint8_t>*> m_replaced;
+    int m_nMismatched = 0;
 };
+
+constexpr int REMOVED = -1;
+constexpr int UNLIKE_ITS_CHECKSUM = -2;
 
 struct DamageCase {
     const char* pszName;
     UpdaterBuild build;
     int nId;
-    // -1 removes the image; otherwise bytes cut from its end.
+    // Bytes cut from its end, REMOVED or UNLIKE_ITS_CHECKSUM.
     int nCut;
+    const char* pszMessage;
 };
 
 const DamageCase DAMAGES[] = {
-    {"PxFileSystemShort", UpdaterBuild::Px30, 137, 1},
-    {"PxProgramMissing", UpdaterBuild::Px10, 129, -1},
-    {"QBootImageShort", UpdaterBuild::Q1P, 142, 4},
-    {"QImageEmpty", UpdaterBuild::Q2, 139, 0x1000},
+    {"PxFileSystemShort", UpdaterBuild::Px30, 137, 1, "Firmware image 137 is missing or damaged."},
+    {"PxProgramMissing", UpdaterBuild::Px10, 129, REMOVED,
+     "Firmware image 129 is missing or damaged."},
+    {"QBootImageShort", UpdaterBuild::Q1P, 142, 4, "Firmware image 142 is missing or damaged."},
+    {"QImageEmpty", UpdaterBuild::Q2, 139, 0x1000, "Firmware image 139 is missing or damaged."},
+    {"QBootImageUnlikeItsChecksum", UpdaterBuild::Q2, 142, UNLIKE_ITS_CHECKSUM,
+     "The program file is damaged: image 142"},
+    {"PxFileSystemUnlikeItsChecksum", UpdaterBuild::Px20, 137, UNLIKE_ITS_CHECKSUM,
+     "The program file is damaged: image 137"},
 };
 
 class DamagedImage : public ::testing::TestWithParam<DamageCase> {};
@@ -59,14 +71,17 @@ class DamagedImage : public ::testing::TestWithParam<DamageCase> {};
 INSTANTIATE_TEST_SUITE_P(Engine, DamagedImage, ::testing::ValuesIn(DAMAGES),
                          [](const auto& info) { return std::string(info.param.pszName); });
 
-// An image that would be read past its end is refused before anything is
-// sent, so the pedal is never left half written.
+// An image that would be read past its end, or that is not the one the
+// program was packed with, is refused before anything is sent, so the pedal
+// is never left half written.
 TEST_P(DamagedImage, IsRefusedBeforeAnythingIsSent) {
     const DamageCase& c = GetParam();
     const BuildConfig& config = GetBuildConfig(c.build);
     CEditedImages images(config);
-    if (c.nCut < 0) {
+    if (c.nCut == REMOVED) {
         images.Remove(c.nId);
+    } else if (c.nCut == UNLIKE_ITS_CHECKSUM) {
+        images.Mismatch(c.nId);
     } else {
         std::vector<uint8_t> bytes = images.Original(c.nId);
         bytes.resize(bytes.size() - c.nCut);
@@ -75,9 +90,7 @@ TEST_P(DamagedImage, IsRefusedBeforeAnythingIsSent) {
     CEngineRig rig(c.build, 0.02, 0, &images);
     rig.Execute();
     rig.Finish();
-    EXPECT_EQ(rig.m_view.Messages(),
-              std::vector<std::string>{"Firmware image " + std::to_string(c.nId) +
-                                       " is missing or damaged."});
+    EXPECT_EQ(rig.m_view.Messages(), std::vector<std::string>{c.pszMessage});
     EXPECT_EQ(Trace(rig), "");
     EXPECT_EQ(rig.m_view.m_nEnables, 0);
     EXPECT_TRUE(rig.m_view.m_bDeviceControls);

@@ -1,3 +1,4 @@
+#include "resources/image_checksums.h"
 #include "resources/resource_table.h"
 
 #include <gtest/gtest.h>
@@ -41,4 +42,23 @@ TEST(ResourceTable, RejectsFilesWithoutOrWithDamagedTable) {
     std::vector<uint8_t> truncated = PackedFile({{"BIN", 1, 1041, 0, 10}}, 200);
     truncated.erase(truncated.begin());
     EXPECT_FALSE(ReadResourceTable(truncated.data(), truncated.size(), read));
+}
+
+TEST(ChecksumList, RoundTripAndTheCommonCrc32) {
+    const uint8_t check[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
+    EXPECT_EQ(ImageCrc32(check, sizeof check), 0xCBF43926u);
+    EXPECT_EQ(ImageCrc32(check, 0), 0u);
+
+    const std::vector<CImageChecksum> list = {{142, 0x23000, 0xDEADBEEF}, {129, 1, 0}};
+    const std::vector<uint8_t> data = EncodeChecksumList(list);
+    ASSERT_EQ(data.size(), 2 * CHECKSUM_ENTRY_SIZE);
+    EXPECT_EQ(data[0], 142);
+    std::vector<CImageChecksum> read;
+    ASSERT_TRUE(DecodeChecksumList(data.data(), data.size(), read));
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(FindChecksum(read, 142)->nSize, 0x23000u);
+    EXPECT_EQ(FindChecksum(read, 142)->nCrc, 0xDEADBEEFu);
+    EXPECT_EQ(FindChecksum(read, 136), nullptr);
+    EXPECT_FALSE(DecodeChecksumList(data.data(), data.size() - 1, read));
+    EXPECT_TRUE(read.empty());
 }
