@@ -30,7 +30,7 @@ asan_targets=(test_updater_ports test_updater_protocol test_updater_engine test_
               test_updater_builds
               test_updater_testlog test_updater_instance_lock test_stompset_catalog
               test_stompset_flashfs test_stompset_effectlist test_stompset_listfile
-              test_stompset_selection test_stompset_builder test_stompset_atomic_settings
+              test_stompset_selection test_stompset_builder test_stompset_workspace
               test_stompset_app_settings
               test_tools_packer test_updater_program_images test_tesk_demodata test_tools_inspector
               test_tools_pedalsim

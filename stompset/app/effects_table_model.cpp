@@ -19,45 +19,49 @@ constexpr int headerPointSize = 11;
 
 } // namespace
 
-EffectsTableModel::EffectsTableModel(const QVector<EffectRecord>& effects, RowColours colours,
+EffectsTableModel::EffectsTableModel(const Workspace& workspace, RowColours colours,
                                      QObject* parent)
-    : QAbstractTableModel(parent), effects(effects), colours(colours) {}
+    : QAbstractTableModel(parent), workspace(workspace), colours(colours) {
+    connect(&workspace, &Workspace::listedChanged, this, &EffectsTableModel::relist);
+    connect(&workspace, &Workspace::selectionChanged, this, [this] {
+        allRowsChanged({Qt::CheckStateRole, Qt::BackgroundRole});
+    });
+    // The bass model writes other files, so the marks follow the target model.
+    connect(&workspace, &Workspace::modelChanged, this, [this] {
+        allRowsChanged({Qt::ForegroundRole, Qt::ToolTipRole});
+    });
+    records = workspace.listed();
+}
 
-void EffectsTableModel::list(QVector<int> recordIndexes, bool russianDescriptions,
-                             ModelIndex targetModel) {
+void EffectsTableModel::relist() {
     beginResetModel();
-    records = std::move(recordIndexes);
-    russian = russianDescriptions;
-    target = targetModel;
-    backgrounds.resize(records.size());
-    for (int row = 0; row < records.size(); ++row) {
-        const int index = records[row];
-        backgrounds[row] = effects[index].selected ? colours.selected
-                           : index % 2 == 0        ? colours.normal
-                                                   : colours.alternate;
-    }
+    records = workspace.listed();
     endResetModel();
+}
+
+void EffectsTableModel::clear() {
+    disconnect(&workspace, nullptr, this, nullptr);
+    beginResetModel();
+    records.clear();
+    endResetModel();
+}
+
+void EffectsTableModel::allRowsChanged(const QVector<int>& roles) {
+    if (!records.isEmpty())
+        emit dataChanged(index(0, 0), index(records.size() - 1, EffectsColumnCount - 1), roles);
 }
 
 int EffectsTableModel::recordIndexOfRow(int row) const {
     return row >= 0 && row < records.size() ? records[row] : -1;
 }
 
-void EffectsTableModel::setRowBackground(int row, QRgb colour) {
-    if (row < 0 || row >= records.size())
+void EffectsTableModel::setRussianDescriptions(bool russianDescriptions) {
+    if (russian == russianDescriptions)
         return;
-    backgrounds[row] = colour;
-    // The check shown follows the record, which changes together with the colour.
-    emit dataChanged(index(row, 0), index(row, EffectsColumnCount - 1));
-}
-
-void EffectsTableModel::setTarget(ModelIndex targetModel) {
-    if (target == targetModel)
-        return;
-    target = targetModel;
+    russian = russianDescriptions;
     if (!records.isEmpty())
-        emit dataChanged(index(0, 0), index(records.size() - 1, EffectsColumnCount - 1),
-                         {Qt::ForegroundRole, Qt::ToolTipRole});
+        emit dataChanged(index(0, ColumnDescription), index(records.size() - 1, ColumnDescription),
+                         {Qt::DisplayRole});
 }
 
 void EffectsTableModel::setModelColumnCaption(int column, const QString& caption) {
@@ -80,7 +84,7 @@ int EffectsTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QString EffectsTableModel::text(int row, int column) const {
-    const EffectRecord& record = effects[records[row]];
+    const EffectRecord& record = workspace.effects()[records[row]];
     switch (column) {
     case ColumnSelect:
         return QLatin1Char(' ') + QString::number(row + 1) + QLatin1Char(' ');
@@ -100,13 +104,13 @@ QString EffectsTableModel::text(int row, int column) const {
 // A module that could not be opened counts 0 blocks and stops Write Effects, so
 // its row says so before the user relies on the gauge.
 QVariant EffectsTableModel::missingModuleMark(int row, int role) const {
-    const EffectRecord& record = effects[records[row]];
-    if (!moduleFileMissing(record, target))
+    const EffectRecord& record = workspace.effects()[records[row]];
+    if (!moduleFileMissing(record, workspace.model()))
         return QVariant();
     if (role == Qt::ForegroundRole)
         return QColor(Qt::gray);
     return windowText(QT_TRANSLATE_NOOP("MainWindow", "Cannot open file: %1"))
-        .arg(moduleFileName(record, target));
+        .arg(moduleFileName(record, workspace.model()));
 }
 
 QVariant EffectsTableModel::data(const QModelIndex& index, int role) const {
@@ -120,13 +124,17 @@ QVariant EffectsTableModel::data(const QModelIndex& index, int role) const {
     case Qt::CheckStateRole:
         if (column != ColumnSelect)
             return QVariant();
-        return effects[records[row]].selected ? Qt::Checked : Qt::Unchecked;
+        return workspace.effects()[records[row]].selected ? Qt::Checked : Qt::Unchecked;
     case Qt::TextAlignmentRole:
         return column == ColumnName || column == ColumnDescription
                    ? int(Qt::AlignLeft | Qt::AlignVCenter)
                    : int(Qt::AlignCenter);
-    case Qt::BackgroundRole:
-        return QColor(backgrounds[row]);
+    case Qt::BackgroundRole: {
+        const int record = records[row];
+        return QColor(workspace.effects()[record].selected ? colours.selected
+                      : record % 2 == 0                    ? colours.normal
+                                                           : colours.alternate);
+    }
     case Qt::ForegroundRole:
     case Qt::ToolTipRole:
         return missingModuleMark(row, role);
@@ -141,9 +149,14 @@ bool EffectsTableModel::setData(const QModelIndex& index, const QVariant& value,
         return false;
     // Only a change is reported: setting the check a row already has leaves
     // the row as it is.
+    const int record = records[index.row()];
     const bool checked = value.toInt() == Qt::Checked;
-    if (checked != effects[records[index.row()]].selected)
+    if (checked != workspace.effects()[record].selected)
         emit checkChanged(index.row(), checked);
+    // The change may have listed other rows; the row is repainted only if it is still there.
+    const int row = records.indexOf(record);
+    if (row >= 0)
+        emit dataChanged(this->index(row, 0), this->index(row, EffectsColumnCount - 1));
     return true;
 }
 

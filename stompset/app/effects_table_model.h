@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalog/effect_record.h"
+#include "workspace/workspace.h"
 
 #include <QAbstractTableModel>
 #include <QRgb>
@@ -25,29 +26,25 @@ struct RowColours {
     QRgb selected;
 };
 
-// The listed records of the catalogue as table rows. Cells are made when the
-// view asks for them, so a listing costs what is shown, not what is loaded. The
-// model owns no selection: the check of a row is the record's selected flag,
-// and a check the user changes is only reported (checkChanged); the window
-// does the bookkeeping and repaints the row.
+// The Workspace's listed records as table rows. Cells are made when the view
+// asks for them, so a listing costs what is shown, not what is loaded. The
+// model owns no state: the check and the background of a row follow the
+// record's selected flag, and a check the user changes is only reported
+// (checkChanged) for the window to pass on to the Workspace.
 class EffectsTableModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    EffectsTableModel(const QVector<EffectRecord>& effects, RowColours colours,
-                      QObject* parent = nullptr);
+    EffectsTableModel(const Workspace& workspace, RowColours colours, QObject* parent = nullptr);
 
-    // Lists these record indexes in this order. A row's background follows
-    // the record: selected, or by the parity of its catalogue index.
-    void list(QVector<int> recordIndexes, bool russianDescriptions, ModelIndex target);
     // Record index of a row, or -1 when there is no such row.
     int recordIndexOfRow(int row) const;
-    void setRowBackground(int row, QRgb colour);
-    // Rows whose module file is missing on the target are greyed and say so.
-    void setTarget(ModelIndex target);
+    void setRussianDescriptions(bool russian);
     void setModelColumnCaption(int column, const QString& caption);
     // Header captions are translated when asked for; a new language needs a repaint.
     void retranslateHeaders();
+    // No rows, and no more questions to the Workspace: for closing.
+    void clear();
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -61,14 +58,14 @@ signals:
     void checkChanged(int row, bool checked);
 
 private:
+    void relist();
+    void allRowsChanged(const QVector<int>& roles);
     QString text(int row, int column) const;
     QVariant missingModuleMark(int row, int role) const;
 
-    const QVector<EffectRecord>& effects;
+    const Workspace& workspace;
     const RowColours colours;
     QVector<int> records;
-    QVector<QRgb> backgrounds;
     bool russian = false;
-    ModelIndex target = ModelPx10;
     QString modelCaptions[ColumnCount];
 };

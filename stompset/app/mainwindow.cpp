@@ -23,7 +23,6 @@ const QString lastEditedEffectsList = QStringLiteral("lastEditedEffects.lst");
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::MainWindow>()),
       programName(ProgramIdentity::name), programVersion(ProgramIdentity::version),
-      effectsListVersion(1),
       progressStyleNormal(QStringLiteral(
           "QProgressBar::chunk { background-color: #3399CC; }QProgressBar {border: 1px solid "
           "grey;border-radius: 1px;}")),
@@ -31,9 +30,7 @@ MainWindow::MainWindow(QWidget* parent)
           "QProgressBar::chunk { background-color: #FF3333; }QProgressBar {border: 1px solid "
           "grey;border-radius: 1px;}")),
       rowColor(0xFFFFFF), rowColorAlternate(0xF5F5F5), rowColorSelected(0xDDFFDD),
-      appTranslator(nullptr), qtTranslator(nullptr), effectsCount(0), drumSamplesBlocks(0),
-      languageRussian(0), effectsModel(new EffectsTableModel(
-                              effects, {rowColor, rowColorAlternate, rowColorSelected}, this)) {
+      appTranslator(nullptr), qtTranslator(nullptr), languageRussian(0), effectsModel(nullptr) {
     ui->setupUi(this);
     setWindowTitle(programName + QStringLiteral(" - ") + programVersion);
 
@@ -42,9 +39,9 @@ MainWindow::MainWindow(QWidget* parent)
 
     chooseStartLanguage(settings);
 
-    ui->lbl_fillingPercent->setText(QStringLiteral("0%"));
-    ui->lbl_nuberSelectedEffects->setText(QStringLiteral("0"));
-
+    effectsModel =
+        new EffectsTableModel(space, {rowColor, rowColorAlternate, rowColorSelected}, this);
+    effectsModel->setRussianDescriptions(languageRussian == 1);
     QTableView* table = ui->tbl_Effects;
     table->setModel(effectsModel);
     table->setItemDelegate(new TextSizeCacheDelegate(table));
@@ -77,38 +74,23 @@ MainWindow::MainWindow(QWidget* parent)
     table->installEventFilter(eater);
     connect(eater, &KeyPressEater::spacePressed, this, &MainWindow::tbl_Effects_spacePressed);
 
-    loadEffectCatalog();
-    loadDrumSamples();
+    space.load(DataFolder());
+    if (AppSettings::readIndex(settings, AppSettings::keyStartEffectsListIndex, 0, 1, 1) == 1)
+        space.restoreLastEdited(lastEditedEffectsList);
+    space.setModel(AppSettings::startModelIndex(settings));
+    space.setWriteDrumSamples(settings.value(AppSettings::keyWriteDrumSamples, true).toBool());
+    showStartReport();
 
-    if (AppSettings::readIndex(settings, AppSettings::keyStartEffectsListIndex, 0, 1, 1) == 1) {
-        restoreLastEditedList(lastEditedEffectsList);
-    }
-
-    recalcUsage();
-
-    ui->comboBox_selectStompBox->setCurrentIndex(AppSettings::startModelIndex(settings));
-    ui->checkBox_writeDrumSamples->setChecked(
-        settings.value(AppSettings::keyWriteDrumSamples, true).toBool());
-
-    ui->checkBox_writeDrumSamples->setEnabled(isModelWithDrums());
-    // The counts above were made for the list's model; bass variants count
-    // differently on the model chosen now, so count again before the gauge.
-    recalcUsage();
-
-    ui->progressBar_FlashFilling->setStyleSheet(progressStyleNormal);
-    ui->progressBar_FlashFilling->setMaximum(usage.capacityBlocks);
-    ui->progressBar_FlashFilling->setValue(0);
-
-    updateGauge();
-    refreshTable();
+    showWorkspace();
+    bindWorkspace();
 }
 
 MainWindow::~MainWindow() {
     // A list written from an empty catalogue would unselect every effect of the last one.
-    if (catalogLoaded)
+    if (space.catalogLoaded())
         saveEffectsList(lastEditedEffectsList);
-    // The catalogue goes before the widgets, and the table asks for rows while it closes.
-    emptyTable();
+    // The Workspace goes before the widgets, and the table asks for rows while it closes.
+    effectsModel->clear();
 }
 
 void MainWindow::on_actionExit_triggered() {

@@ -2,12 +2,9 @@
 
 #include "app/effects_table_model.h"
 #include "builder/updater_launcher.h"
-#include "catalog/catalog_loader.h"
-#include "catalog/drum_samples.h"
-#include "catalog/effect_record.h"
 #include "listfile/list_file_reader.h"
 #include "selection/effect_filter.h"
-#include "selection/flash_usage.h"
+#include "workspace/workspace.h"
 
 #include <QColor>
 #include <QMainWindow>
@@ -24,10 +21,10 @@ namespace Ui {
 class MainWindow;
 }
 
-// Stompset's main window and the owner of all of its state: the catalogue, the
-// drum samples and the selection counters. Its
-// operations are spread over small files by concern (catalogue, table, gauge,
-// settings); the widget-free rules live in the catalog and selection libraries.
+// Stompset's main window: a view of its Workspace. Widgets show the
+// Workspace's state through its signals, and the user's actions become its
+// operations. The window's parts are spread over small files by concern
+// (start, table, gauge, lists, settings, languages, writing).
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -35,14 +32,11 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
+    Workspace& workspace() { return space; }
+
     std::unique_ptr<Ui::MainWindow> ui;
     QString programName;
     QString programVersion;
-    // Capacity constants and the counters of the selection: capacityBlocksPx,
-    // capacityBlocksQ, commonDriveBlocks, commonBassBlocks, usedBlocks,
-    // selectedCount, selectedDriveCount, selectedBassCount, capacityBlocks.
-    FlashUsage usage;
-    int effectsListVersion;
     QString progressStyleNormal;
     QString progressStyleOverflow;
     QRgb rowColor;
@@ -50,44 +44,21 @@ public:
     QRgb rowColorSelected;
     QTranslator* appTranslator;
     QTranslator* qtTranslator;
-    int effectsCount;
-    int drumSamplesBlocks;
-    QVector<EffectRecord> effects;
-    QVector<DrumSample> drumSamples;
     int languageRussian;
-    // The rows of tbl_Effects: the listed records.
+    // The rows of tbl_Effects: the records the Workspace lists.
     EffectsTableModel* effectsModel;
-    // False when the catalogue gave no record: the last edited list is then kept as it is.
-    bool catalogLoaded = false;
     // Starts the written updater; tests put a recorder in its place.
     std::function<bool(const QString&)> startUpdater = startDetachedUpdater;
 
-    // Catalogue and drum samples.
-    void loadEffectCatalog();
-    void loadDrumSamples();
-    bool usesBassVariant(int index) const;
-    ModelIndex modelIndex() const;
+    ModelIndex modelIndex() const { return space.model(); }
+    bool isModelWithDrums() const;
 
     // Effects table and filters.
     void refreshTable();
-    void showFittingEffects();
-    void paintRowSelected(int row);
-    void paintRowUnselected(int row);
-    void setModelFilterBoxes(bool checked);
-    void setTypeFilterBoxes(bool checked);
     void setFilterControlsEnabled(bool enabled);
     EffectFilter currentFilter() const;
 
     // Capacity gauge.
-    bool isModelWithDrums() const;
-    bool isPxFamilyModel() const;
-    qint64 effectCost(int index) const;
-    void addToUsage(int index);
-    void removeFromUsage(int index);
-    void recalcUsage();
-    bool allEffectsFit() const;
-    bool noEffectFits() const;
-    void applyCapacityRule();
     void updateGauge();
 
     // Settings, effect lists and languages.
@@ -96,11 +67,7 @@ public:
     QString askEffectsListFileName(int mode);
     // Leaves the state as it was when the file is refused.
     ListFile::Check loadEffectsList(const QString& fileName);
-    // Start-up: the last edited list, or an empty one when it is missing or refused.
-    void restoreLastEditedList(const QString& fileName);
-    void applyEffectsList(QSettings& list);
-    QString listProblemText(ListFile::Check check, const QString& fileName) const;
-    void saveEffectsList(const QString& fileName);
+    bool saveEffectsList(const QString& fileName);
     void switchLanguage(const QString& locale);
 
 private slots:
@@ -145,19 +112,21 @@ private slots:
     void on_pushButton_clicked();
 
 private:
+    Workspace space;
+
+    void bindWorkspace();
+    void showStartReport();
+    void showWorkspace();
+    void showFilter();
+    void showFitMode();
+    void showModel();
     QVector<QCheckBox*> modelFilterBoxes() const;
     QVector<QCheckBox*> typeFilterBoxes() const;
     void setBoxesQuietly(const QVector<QCheckBox*>& boxes, bool checked);
     void toggleRow(int row);
-    void checkListedRows(bool checked);
-    void emptyTable();
-    void listRows(QVector<int> recordIndexes);
     void showError(const QString& text);
     void showInfo(const QString& text);
     void showFitWarning();
-    void leaveCanFitMode();
-    void markMissingModules();
-    void reportSkippedLines(const QVector<SkippedLine>& skipped);
     void chooseStartLanguage(const QSettings& settings);
     void useLanguage(bool russian);
 };

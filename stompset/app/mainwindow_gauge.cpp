@@ -9,42 +9,10 @@ bool MainWindow::isModelWithDrums() const {
     return isQFamily(modelIndex());
 }
 
-bool MainWindow::isPxFamilyModel() const {
-    return isPxFamily(modelIndex());
-}
-
-qint64 MainWindow::effectCost(int index) const {
-    return usage.effectCost(effects[index], modelIndex());
-}
-
-void MainWindow::addToUsage(int index) {
-    usage.addToUsage(effects[index], modelIndex());
-}
-
-void MainWindow::removeFromUsage(int index) {
-    usage.removeFromUsage(effects[index], modelIndex());
-}
-
-void MainWindow::recalcUsage() {
-    usage.recount(effects, modelIndex());
-    applyCapacityRule();
-}
-
-bool MainWindow::allEffectsFit() const {
-    return usage.allEffectsFit(effects, modelIndex());
-}
-
-bool MainWindow::noEffectFits() const {
-    return usage.noEffectFits(effects, modelIndex());
-}
-
-void MainWindow::applyCapacityRule() {
-    usage.applyCapacityRule(modelIndex(), ui->checkBox_writeDrumSamples->isChecked(),
-                            drumSamplesBlocks);
-}
-
 void MainWindow::updateGauge() {
-    const GaugeReading gauge = readGauge(usage.usedBlocks, usage.capacityBlocks, noEffectFits());
+    const FlashUsage& usage = space.usage();
+    const GaugeReading gauge = readGauge(usage.usedBlocks, usage.capacityBlocks,
+                                         usage.noEffectFits(space.effects(), space.model()));
     QProgressBar* bar = ui->progressBar_FlashFilling;
     bar->setMaximum(gauge.maximum);
     bar->setStyleSheet(gauge.overflow ? progressStyleOverflow : progressStyleNormal);
@@ -60,10 +28,7 @@ void MainWindow::on_comboBox_selectStompBox_activated(int index) {
         settings.setValue(AppSettings::keyLastUsedStompBoxIndex, index);
         settings.endGroup();
     }
-    ui->checkBox_writeDrumSamples->setEnabled(isModelWithDrums());
-    recalcUsage();
-    updateGauge();
-    markMissingModules();
+    space.setModel(index);
 }
 
 void MainWindow::on_checkBox_writeDrumSamples_stateChanged(int) {
@@ -74,6 +39,5 @@ void MainWindow::on_checkBox_writeDrumSamples_stateChanged(int) {
                           ui->checkBox_writeDrumSamples->isChecked());
         settings.endGroup();
     }
-    applyCapacityRule();
-    updateGauge();
+    space.setWriteDrumSamples(ui->checkBox_writeDrumSamples->isChecked());
 }

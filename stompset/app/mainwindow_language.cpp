@@ -65,7 +65,7 @@ void MainWindow::useLanguage(bool russian) {
         settings.endGroup();
     }
     languageRussian = russian ? 1 : 0;
-    refreshTable();
+    effectsModel->setRussianDescriptions(russian);
     switchLanguage(russian ? QStringLiteral("ru") : QStringLiteral("en"));
     applyColumnOptions();
 }

@@ -29,46 +29,7 @@ EffectFilter MainWindow::currentFilter() const {
 }
 
 void MainWindow::refreshTable() {
-    const EffectFilter filter = currentFilter();
-    QVector<int> listed;
-    for (int i = 0; i < effectsCount; ++i)
-        if (filter.passes(effects[i]))
-            listed.append(i);
-    listRows(std::move(listed));
-}
-
-void MainWindow::emptyTable() {
-    listRows({});
-}
-
-void MainWindow::listRows(QVector<int> recordIndexes) {
-    effectsModel->list(std::move(recordIndexes), languageRussian == 1, modelIndex());
-    // Lays out and fits the columns now, so the new rows are painted once and
-    // not again when the columns have been fitted to them.
-    ui->tbl_Effects->doItemsLayout();
-}
-
-// The bass model writes other files, so the marks follow the target model.
-void MainWindow::markMissingModules() {
-    effectsModel->setTarget(modelIndex());
-}
-
-void MainWindow::paintRowSelected(int row) {
-    effectsModel->setRowBackground(row, rowColorSelected);
-}
-
-void MainWindow::paintRowUnselected(int row) {
-    effectsModel->setRowBackground(row, row % 2 == 0 ? rowColor : rowColorAlternate);
-}
-
-void MainWindow::setModelFilterBoxes(bool checked) {
-    for (QCheckBox* box : modelFilterBoxes())
-        box->setChecked(checked);
-}
-
-void MainWindow::setTypeFilterBoxes(bool checked) {
-    for (QCheckBox* box : typeFilterBoxes())
-        box->setChecked(checked);
+    space.setFilter(currentFilter());
 }
 
 void MainWindow::setFilterControlsEnabled(bool enabled) {
@@ -89,56 +50,21 @@ void MainWindow::showFitWarning() {
                          QMessageBox::Ok);
 }
 
-void MainWindow::showFittingEffects() {
-    if (noEffectFits()) {
-        emptyTable();
-        showFitWarning();
-        leaveCanFitMode();
-        return;
-    }
-    const qint64 free = usage.freeBlocks();
-    QVector<int> fitting;
-    for (int i = 0; i < effectsCount; ++i)
-        if (!effects[i].selected && effectCost(i) <= free)
-            fitting.append(i);
-    listRows(std::move(fitting));
-}
-
 void MainWindow::on_checkBox_CanFitEffects_stateChanged(int) {
     if (!ui->checkBox_CanFitEffects->isChecked()) {
-        setFilterControlsEnabled(true);
-        refreshTable();
+        space.leaveFitMode();
         return;
     }
-    if (allEffectsFit()) {
+    const Workspace::FitEntry entry = space.enterFitMode();
+    if (entry.allFit)
         showInfo(tr("Any of the effects can fit"));
-        if (noEffectFits())
-            showFitWarning();
-        leaveCanFitMode();
-    } else if (noEffectFits()) {
+    if (entry.noneFits)
         showFitWarning();
-        leaveCanFitMode();
-    } else {
-        setFilterControlsEnabled(false);
-        showFittingEffects();
-    }
+    // The box follows the mode, which a message leaves as it was.
+    showFitMode();
 }
 
-// Unchecks "Can fit only" without its slot and shows the normal list. setChecked
-// from inside the box's own click leaves the state the box last reported as
-// checked, so its next click reports no change and the mode is lost; setCheckState
-// brings that state up to date as well.
-void MainWindow::leaveCanFitMode() {
-    QCheckBox* box = ui->checkBox_CanFitEffects;
-    {
-        const QSignalBlocker blocker(box);
-        box->setCheckState(Qt::Unchecked);
-    }
-    setFilterControlsEnabled(true);
-    refreshTable();
-}
-
-// Made through the model as a click on the box is, so it reaches the bookkeeping.
+// Made through the model as a click on the box is, so it reaches the Workspace.
 void MainWindow::toggleRow(int row) {
     const QModelIndex select = effectsModel->index(row, ColumnSelect);
     const bool checked = select.data(Qt::CheckStateRole).toInt() == Qt::Checked;
@@ -157,49 +83,18 @@ void MainWindow::tbl_Effects_spacePressed() {
 
 void MainWindow::tbl_Effects_checkChanged(int row, bool checked) {
     const int index = effectsModel->recordIndexOfRow(row);
-    if (index < 0)
-        return;
-    if (checked) {
-        paintRowSelected(row);
-        addToUsage(index);
-        updateGauge();
-        if (ui->checkBox_CanFitEffects->isChecked())
-            showFittingEffects();
-    } else {
-        paintRowUnselected(row);
-        removeFromUsage(index);
-        updateGauge();
-    }
-}
-
-void MainWindow::checkListedRows(bool checked) {
-    {
-        // One repaint below instead of a change notice per row.
-        const QSignalBlocker modelBlocker(effectsModel);
-        for (int row = 0; row < effectsModel->rowCount(); ++row) {
-            if (checked)
-                paintRowSelected(row);
-            else
-                paintRowUnselected(row);
-            const int index = effectsModel->recordIndexOfRow(row);
-            if (checked)
-                addToUsage(index);
-            else
-                removeFromUsage(index);
-        }
-    }
-    recalcUsage();
-    updateGauge();
-    ui->tbl_Effects->reset();
-    ui->tbl_Effects->viewport()->update();
+    if (checked)
+        space.check(index);
+    else
+        space.uncheck(index);
 }
 
 void MainWindow::on_btn_selectAllEffects_clicked() {
-    checkListedRows(true);
+    space.selectAll();
 }
 
 void MainWindow::on_btn_unselectAllEffects_clicked() {
-    checkListedRows(false);
+    space.unselectAll();
 }
 
 void MainWindow::setBoxesQuietly(const QVector<QCheckBox*>& boxes, bool checked) {
@@ -216,7 +111,7 @@ void MainWindow::on_btn_selectStompBoxesAll_clicked() {
 
 void MainWindow::on_btn_selectStompBoxesNone_clicked() {
     setBoxesQuietly(modelFilterBoxes(), false);
-    emptyTable();
+    refreshTable();
 }
 
 void MainWindow::on_btn_selectEffectsTypesAll_clicked() {
@@ -226,7 +121,7 @@ void MainWindow::on_btn_selectEffectsTypesAll_clicked() {
 
 void MainWindow::on_btn_selectEffectsTypesNone_clicked() {
     setBoxesQuietly(typeFilterBoxes(), false);
-    emptyTable();
+    refreshTable();
 }
 
 void MainWindow::on_checkBox_PX_10_stateChanged(int) {

@@ -1,6 +1,5 @@
 #include "app/mainwindow.h"
 
-#include "builder/write_effects.h"
 #include "ui_mainwindow.h"
 
 #include <QDir>
@@ -9,10 +8,7 @@
 #include <QStatusBar>
 
 void MainWindow::on_pushButton_clicked() {
-    recalcUsage();
-    const BuildOptions options{modelIndex(), ui->checkBox_writeDrumSamples->isChecked(),
-                               DataFolder()};
-    const WriteOutcome outcome = writeEffects(effects, drumSamples, options);
+    const WriteOutcome outcome = space.writeUpdater();
     if (const std::optional<BuilderMessage>& message = outcome.failure) {
         const QString title = tr(message->title());
         const QString text = message->fill(tr(message->source));
@@ -26,6 +22,6 @@ void MainWindow::on_pushButton_clicked() {
     statusBar()->showMessage(
         tr("Updater written to %1: %2 effects, %3 blocks")
             .arg(QDir::toNativeSeparators(QFileInfo(outcome.updaterPath).absoluteFilePath()))
-            .arg(usage.selectedCount)
-            .arg(usage.usedBlocks));
+            .arg(space.usage().selectedCount)
+            .arg(space.usage().usedBlocks));
 }

@@ -2,6 +2,7 @@
 
 #include "catalog/module_file.h"
 #include "flashfs/effect_list.h"
+#include "flashfs/flash_format.h"
 
 #include <QFile>
 #include <QSet>
@@ -45,6 +46,20 @@ QString unlistableModule(const EffectRecord& record) {
     for (const QString& name : names)
         if (isSafeModuleFileName(name) && !flashfs::effectListCanName(name.toUtf8().toStdString()))
             return name;
+    return QString();
+}
+
+// Empty unless the record names a common library as one of its modules. The
+// image holds each library once, so such a record would be written once and
+// counted twice.
+QString commonLibraryModule(const EffectRecord& record) {
+    QStringList names(record.fileName);
+    if (isBassType(record.type))
+        names << record.bassFileName;
+    for (const QString& name : names)
+        for (const char* library : {flashfs::CommonDriveName, flashfs::CommonBassName})
+            if (name.compare(QLatin1String(library), Qt::CaseInsensitive) == 0)
+                return name;
     return QString();
 }
 
@@ -129,6 +144,15 @@ CatalogLoad loadEffectCatalog(const DataFolder& folder) {
                      "MainWindow",
                      "its module name \"%1\" cannot stand in the pedal's effect list"),
                  unlistable});
+            continue;
+        }
+        const QString library = commonLibraryModule(record);
+        if (!library.isEmpty()) {
+            load.skippedLines.push_back(
+                {n + 1,
+                 QT_TRANSLATE_NOOP("MainWindow",
+                                   "its module name \"%1\" is that of a common library"),
+                 library});
             continue;
         }
         sizeModule(folder.effectsFolder(), record.fileName, record.fileSize, record.blocks,

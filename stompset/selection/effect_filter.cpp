@@ -1,5 +1,7 @@
 #include "selection/effect_filter.h"
 
+#include <algorithm>
+
 int typeBoxOf(int type) {
     switch (type) {
     case TypeDynamics:
@@ -36,4 +38,9 @@ bool EffectFilter::passes(const EffectRecord& record) const {
         listedModel = models[c] && isAvailableIn(record, AvailabilityColumn(c));
     const int box = typeBoxOf(record.type);
     return listedModel && box >= 0 && types[box];
+}
+
+bool EffectFilter::operator==(const EffectFilter& other) const {
+    return std::equal(models, models + ColumnCount, other.models) &&
+           std::equal(types, types + TypeBoxCount, other.types);
 }

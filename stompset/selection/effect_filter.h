@@ -27,4 +27,5 @@ struct EffectFilter {
     bool types[TypeBoxCount] = {true, true, true, true, true, true, true, true, true, true, true};
 
     bool passes(const EffectRecord& record) const;
+    bool operator==(const EffectFilter& other) const;
 };

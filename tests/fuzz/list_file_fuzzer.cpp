@@ -1,10 +1,10 @@
-// The effect list file reader of the writer tool fed arbitrary files: it
+// The effect list file reader of Stompset and the writer tool fed arbitrary files: it
 // never hands Qt a serialised value, never crashes, and a refused file
 // selects nothing. The same bytes as a settings file: what the settings
 // check passes, Qt reads as text only.
 #include "fuzz_folder.h"
 #include "fuzz_require.h"
-#include "writer/effect_list_file.h"
+#include "listfile/effect_list_file.h"
 
 #include <QFile>
 #include <QSettings>
@@ -36,12 +36,13 @@ void requireQtReadsOnlyText(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzfolder::write("test.lst", data, size);
     const QByteArray text(reinterpret_cast<const char*>(data), int(size));
-    const EffectListFile list =
-        readEffectListFile(QString::fromStdString(fuzzfolder::path() + "/test.lst"));
-    FUZZ_REQUIRE(list.check == ListFile::checkText(text));
-    FUZZ_REQUIRE(list.check != ListFile::Check::Plain || !text.contains('@'));
+    EffectList list;
+    const ListFile::Check check =
+        ListFile::readEffectList(QString::fromStdString(fuzzfolder::path() + "/test.lst"), list);
+    FUZZ_REQUIRE(check == ListFile::checkText(text));
+    FUZZ_REQUIRE(check != ListFile::Check::Plain || !text.contains('@'));
     FUZZ_REQUIRE(isValidModel(list.model));
-    if (list.check != ListFile::Check::Plain)
+    if (check != ListFile::Check::Plain)
         FUZZ_REQUIRE(list.selectedKeys.isEmpty() && list.model == ModelPx10 &&
                      list.writeDrumSamples);
     if (ListFile::checkSettingsText(text) == ListFile::Check::Plain)

@@ -1,19 +1,8 @@
 #include "writer/writer_command.h"
 
-#include "builder/write_effects.h"
-#include "catalog/catalog_loader.h"
-#include "catalog/drum_samples.h"
-#include "writer/effect_list_file.h"
+#include "workspace/workspace.h"
 
 #include <QDir>
-
-namespace {
-
-QString errorLine(const QString& text) {
-    return QStringLiteral("Error: ") + text;
-}
-
-} // namespace
 
 int parseModel(const QString& text) {
     bool isNumber = false;
@@ -32,29 +21,24 @@ WriterResult writeUpdaterFromList(const WriterCommand& command) {
     folder.root =
         QDir(command.workingDirectory).filePath(QStringLiteral("files")) + QLatin1Char('/');
 
-    CatalogLoad catalog = loadEffectCatalog(folder);
-    if (!catalog.catalogOpened)
-        result.messages << errorLine(QStringLiteral("Cannot open file: effects_settings.csv"));
-    const DrumSamplesLoad drums = loadDrumSamples(folder);
-    for (const QString& name : catalog.unopenedFiles + drums.unopenedFiles)
-        result.messages << errorLine(QStringLiteral("Cannot open file: %1").arg(name));
-    for (const QString& name : catalog.tooLargeFiles + drums.tooLargeFiles)
-        result.messages << errorLine(QStringLiteral("File is too large: %1").arg(name));
+    Workspace workspace;
+    workspace.load(folder);
+    const Translate english = [](const char* source) { return QString::fromUtf8(source); };
+    for (const ReportMessage& message : reportMessages(workspace.startReport(), english))
+        result.messages << message.title + QStringLiteral(": ") + message.text;
 
-    const EffectListFile list = readEffectListFile(command.listFile);
-    if (list.check != ListFile::Check::Plain) {
-        result.messages << errorLine(QString::fromUtf8(ListFile::problemText(list.check))
-                                         .arg(QDir::toNativeSeparators(command.listFile)));
+    const ListFile::Check check = workspace.open(command.listFile);
+    if (check != ListFile::Check::Plain) {
+        result.messages << QStringLiteral("Error: ") +
+                               listProblemMessage(check, command.listFile, english);
         return result;
     }
-    applySelection(list, catalog.effects);
-    BuildOptions options;
-    options.model = command.model >= 0 ? command.model : list.model;
-    options.writeDrumSamples =
-        command.writeDrumSamples >= 0 ? command.writeDrumSamples == 1 : list.writeDrumSamples;
-    options.folder = folder;
+    if (command.model >= 0)
+        workspace.setModel(command.model);
+    if (command.writeDrumSamples >= 0)
+        workspace.setWriteDrumSamples(command.writeDrumSamples == 1);
 
-    const WriteOutcome outcome = writeEffects(catalog.effects, drums.samples, options);
+    const WriteOutcome outcome = workspace.writeUpdater();
     if (outcome.failure)
         result.messages << QStringLiteral("%1: %2").arg(QString::fromUtf8(outcome.failure->title()),
                                                         outcome.failure->text());

@@ -326,6 +326,10 @@
         <source>its module name &quot;%1&quot; cannot stand in the pedal&apos;s effect list</source>
         <translation>имя её модуля «%1» не может стоять в списке эффектов педали</translation>
     </message>
+    <message>
+        <source>its module name &quot;%1&quot; is that of a common library</source>
+        <translation>имя её модуля «%1» — имя общей библиотеки</translation>
+    </message>
 </context>
 <context>
     <name>Options</name>

@@ -37,10 +37,10 @@ void GaugeGuiTest::selectingADriveBringsTheCommonModule() {
     } steps[] = {{drive, true, 9}, {drive, false, 0}};
     for (const auto& step : steps) {
         h.setChecked(step.key, step.checked);
-        QCOMPARE(w.usage.usedBlocks, step.used);
+        QCOMPARE(w.workspace().usage().usedBlocks, step.used);
         QCOMPARE(h.percent(), QString::number(step.used * 100 / 698) + '%');
     }
-    QCOMPARE(w.usage.selectedDriveCount, 0);
+    QCOMPARE(w.workspace().usage().selectedDriveCount, 0);
     QCOMPARE(h.ui().lbl_nuberSelectedEffects->text(), QStringLiteral("0"));
 }
 
@@ -58,15 +58,15 @@ void GaugeGuiTest::bassVariantsAndTargetChange() {
 
     h.pickModel(ModelPx20);
     h.setChecked(key, true);
-    QCOMPARE(w.usage.usedBlocks, 9);
-    QCOMPARE(w.usage.selectedBassCount, 1);
+    QCOMPARE(w.workspace().usage().usedBlocks, 9);
+    QCOMPARE(w.workspace().usage().selectedBassCount, 1);
     QCOMPARE(h.percent(), QStringLiteral("1%"));
     h.pickModel(ModelPx10);
-    QCOMPARE(w.usage.usedBlocks, 3);
+    QCOMPARE(w.workspace().usage().usedBlocks, 3);
     QCOMPARE(h.ui().lbl_nuberSelectedEffects->text(), QStringLiteral("1"));
     // Unselecting after the recount takes back exactly what the target counts.
     h.setChecked(key, false);
-    QCOMPARE(w.usage.usedBlocks, 0);
+    QCOMPARE(w.workspace().usage().usedBlocks, 0);
 
     QSettings options(QStringLiteral("options.cfg"), QSettings::IniFormat);
     QCOMPARE(options.value(QStringLiteral("options/lastUsedStompBoxIndex")).toString(),
@@ -106,24 +106,24 @@ void GaugeGuiTest::drumSamplesLowerTheQCapacity() {
     data.writeDrumSamples(4 * 4090); // 96 blocks
     WindowHarness h(data);
     MainWindow& w = h.window();
-    QCOMPARE(w.drumSamplesBlocks, 96);
+    QCOMPARE(w.workspace().drumSamplesBlocks(), 96);
     QVERIFY(!h.ui().checkBox_writeDrumSamples->isEnabled());
 
     h.pickModel(ModelQ2);
     QVERIFY(h.ui().checkBox_writeDrumSamples->isEnabled());
-    QCOMPARE(w.usage.capacityBlocks, 680);
+    QCOMPARE(w.workspace().usage().capacityBlocks, 680);
     QCOMPARE(h.ui().progressBar_FlashFilling->maximum(), 680);
     h.setChecked(key, true);
     h.ui().checkBox_writeDrumSamples->setChecked(false);
-    QCOMPARE(w.usage.capacityBlocks, 776);
-    QCOMPARE(w.usage.usedBlocks, 10);
+    QCOMPARE(w.workspace().usage().capacityBlocks, 776);
+    QCOMPARE(w.workspace().usage().usedBlocks, 10);
     QCOMPARE(h.ui().progressBar_FlashFilling->maximum(), 776);
     h.ui().checkBox_writeDrumSamples->setChecked(true);
 
     h.pickModel(ModelPx30);
     QVERIFY(!h.ui().checkBox_writeDrumSamples->isEnabled());
     QVERIFY(h.ui().checkBox_writeDrumSamples->isChecked());
-    QCOMPARE(w.usage.capacityBlocks, 698);
+    QCOMPARE(w.workspace().usage().capacityBlocks, 698);
 
     QSettings options(QStringLiteral("options.cfg"), QSettings::IniFormat);
     QCOMPARE(options.value(QStringLiteral("options/writeDrumSamples")).toBool(), true);
@@ -135,7 +135,7 @@ void GaugeGuiTest::drumSamplesFillingTheQCapacityShowAFullRedBar() {
     QVERIFY(data.writeCatalog());
     data.writeDrumSamples(33 * 4090); // 792 blocks, more than the 776 of the Q family
     WindowHarness h(data, "[options]\nstompBoxIndex=5\n");
-    QCOMPARE(h.window().usage.capacityBlocks, -16);
+    QCOMPARE(h.window().workspace().usage().capacityBlocks, -16);
     QCOMPARE(h.percent(), QStringLiteral("101%"));
     QVERIFY(h.barIsRed());
     QVERIFY(h.barIsFull());
@@ -214,9 +214,9 @@ void GaugeGuiTest::filesLargerThanTheImageAreNamedAndCountNothing() {
                                              "Error|File is too large: Kik1.raw"}));
     h.pickModel(ModelQ2);
     QVERIFY(h.ui().checkBox_writeDrumSamples->isChecked());
-    QCOMPARE(h.window().usage.capacityBlocks, 776); // the other samples are empty
+    QCOMPARE(h.window().workspace().usage().capacityBlocks, 776); // the other samples are empty
     h.setChecked(big, true);
-    QCOMPARE(h.window().usage.usedBlocks, qint64(0));
+    QCOMPARE(h.window().workspace().usage().usedBlocks, qint64(0));
 }
 
 QTEST_MAIN(GaugeGuiTest)

@@ -78,7 +78,7 @@ QList<bool> filterStates(Ui::MainWindow& ui) {
 
 QList<bool> selectedFlags(MainWindow& w) {
     QList<bool> flags;
-    for (const EffectRecord& r : w.effects)
+    for (const EffectRecord& r : w.workspace().effects())
         flags << r.selected;
     return flags;
 }
@@ -117,7 +117,7 @@ void ShellGuiTest::saveThenOpenRestoresEverything() {
     h.ui().checkBox_Pedal->setChecked(false);
     const QList<bool> filters = filterStates(h.ui());
     const QList<bool> selection = selectedFlags(w);
-    const int used = w.usage.usedBlocks;
+    const int used = w.workspace().usage().usedBlocks;
 
     QDir().mkdir("lists");
     const QString listPath = QDir::current().absoluteFilePath("lists/state.lst");
@@ -135,7 +135,7 @@ void ShellGuiTest::saveThenOpenRestoresEverything() {
     saved.endGroup();
 
     h.ui().actionNew->trigger();
-    QCOMPARE(w.usage.selectedCount, 0);
+    QCOMPARE(w.workspace().usage().selectedCount, 0);
     QVERIFY(!filterStates(h.ui()).contains(false));
     QCOMPARE(h.percent(), QStringLiteral("0%"));
 
@@ -146,7 +146,7 @@ void ShellGuiTest::saveThenOpenRestoresEverything() {
     QVERIFY(h.ui().checkBox_writeDrumSamples->isEnabled());
     QCOMPARE(filterStates(h.ui()), filters);
     QCOMPARE(selectedFlags(w), selection);
-    QCOMPARE(w.usage.usedBlocks, used);
+    QCOMPARE(w.workspace().usage().usedBlocks, used);
     QCOMPARE(h.ui().lbl_nuberSelectedEffects->text(), QStringLiteral("2"));
     QCOMPARE(h.listedKeys(), QList<int>({drive, bass, reverb}));
     QCOMPARE(h.check(0), Qt::Checked);
@@ -174,7 +174,7 @@ void ShellGuiTest::listFilesOfOtherShapes() {
     QCOMPARE(h.ui().comboBox_selectStompBox->currentIndex(), int(ModelPx20));
     QVERIFY(!h.ui().checkBox_writeDrumSamples->isEnabled());
     QCOMPARE(h.listedKeys(), QList<int>({drive, reverb}));
-    QCOMPARE(w.usage.usedBlocks, 3 + 6 + 1);
+    QCOMPARE(w.workspace().usage().usedBlocks, 3 + 6 + 1);
     QSettings options("options.cfg", QSettings::IniFormat);
     QCOMPARE(options.value("options/writeDrumSamples").toBool(), false);
 
@@ -234,7 +234,7 @@ void ShellGuiTest::refusedLastListIsSetAsideOnce() {
              QStringList("Error|The effects list lastEditedEffects.lst holds values other than "
                          "numbers and true or false and was not loaded.\nIt was kept as "
                          "lastEditedEffects.lst.refused; Stompset starts with an empty list."));
-    QCOMPARE(h->window().usage.selectedCount, 0);
+    QCOMPARE(h->window().workspace().usage().selectedCount, 0);
     QVERIFY(!filterStates(h->ui()).contains(false));
     QCOMPARE(readFile("lastEditedEffects.lst.refused"), hostileList);
     h->setChecked(reverb, true);
@@ -256,7 +256,7 @@ void ShellGuiTest::cancelledDialogsChangeNothing() {
     QCOMPARE(QDir().entryList({"*.lst"}, QDir::Files), QStringList());
     QCOMPARE(readFile("options.cfg"), options);
     QCOMPARE(selectedFlags(h.window()), QList<bool>({false, true, false, false}));
-    QCOMPARE(h.window().usage.usedBlocks, 8);
+    QCOMPARE(h.window().workspace().usage().usedBlocks, 8);
 }
 
 void ShellGuiTest::newAfterLastSelected() {
@@ -268,7 +268,7 @@ void ShellGuiTest::newAfterLastSelected() {
     h.ui().actionNew->trigger();
     QCOMPARE(h.ui().comboBox_selectStompBox->currentIndex(), int(ModelQ1));
     QCOMPARE(h.percent(), QStringLiteral("0%"));
-    QCOMPARE(h.window().usage.selectedCount, 0);
+    QCOMPARE(h.window().workspace().usage().selectedCount, 0);
     QVERIFY(h.ui().checkBox_Delay->isChecked());
     QCOMPARE(h.rowCount(), 4);
 }
@@ -302,7 +302,7 @@ void ShellGuiTest::startUpFromOptionsAndLastList() {
         WindowHarness h(folder, c.options);
         QCOMPARE(h.ui().comboBox_selectStompBox->currentIndex(), int(c.model));
         QCOMPARE(h.ui().checkBox_writeDrumSamples->isChecked(), c.drumBox);
-        QCOMPARE(h.window().usage.selectedCount, c.selected);
+        QCOMPARE(h.window().workspace().usage().selectedCount, c.selected);
         QCOMPARE(h.rowCount(), c.listed);
         QVERIFY(!h.ui().actionRussian->isChecked() && !h.ui().actionEnglish->isChecked());
         QCOMPARE(h.window().windowTitle(), QStringLiteral("Stompset - 1.1.1"));
@@ -318,11 +318,11 @@ void ShellGuiTest::startUpCountsForTheModelOfTheOptions() {
     list.close();
     WindowHarness h(*data, "[options]\nstompBoxIndex=0\n");
     QCOMPARE(h.ui().comboBox_selectStompBox->currentIndex(), int(ModelPx10));
-    QCOMPARE(h.window().usage.usedBlocks, 2);
-    QCOMPARE(h.window().usage.selectedBassCount, 0);
+    QCOMPARE(h.window().workspace().usage().usedBlocks, 2);
+    QCOMPARE(h.window().workspace().usage().selectedBassCount, 0);
     h.setChecked(bass, false);
-    QCOMPARE(h.window().usage.usedBlocks, 0);
-    QCOMPARE(h.window().usage.selectedBassCount, 0);
+    QCOMPARE(h.window().workspace().usage().usedBlocks, 0);
+    QCOMPARE(h.window().workspace().usage().selectedBassCount, 0);
 }
 
 void ShellGuiTest::quittingSavesTheLastEditedList_data() {
@@ -498,7 +498,7 @@ void ShellGuiTest::switchingLanguages() {
     QCOMPARE(w.windowTitle(), QStringLiteral("Stompset - 1.1.1"));
     QCOMPARE(h.ui().comboBox_selectStompBox->currentIndex(), int(ModelQ2));
     QCOMPARE(filterStates(h.ui()), filters);
-    QVERIFY(w.effects[drive - 1].selected);
+    QVERIFY(w.workspace().effects()[drive - 1].selected);
     QCOMPARE(h.check(h.rowOfKey(drive)), Qt::Checked);
     QCOMPARE(QSettings("options.cfg", QSettings::IniFormat).value("options/language").toString(),
              QStringLiteral("Russian"));
@@ -521,7 +521,7 @@ void ShellGuiTest::switchingLanguages() {
     QCOMPARE(h.cell(h.rowOfKey(drive), 9).toString(), QStringLiteral("English 1"));
     QCOMPARE(QSettings("options.cfg", QSettings::IniFormat).value("options/language").toString(),
              QStringLiteral("English"));
-    QVERIFY(w.effects[drive - 1].selected);
+    QVERIFY(w.workspace().effects()[drive - 1].selected);
 }
 
 void ShellGuiTest::helpDialogs() {

@@ -23,6 +23,9 @@ private slots:
     void canFitOnlyShrinksAndReturnsToNormalMode();
     void canFitOnlyClickedAgainAfterAMessage_data();
     void canFitOnlyClickedAgainAfterAMessage();
+    void canFitOnlySurvivesALanguageSwitch();
+    void canFitOnlyFollowsTheDrumSamples();
+    void selectAllInCanFitOnlySelectsWhatStillFits();
     void damagedCatalogueLinesAreReportedOnceAndNotListed();
     void aKeyOutOfLineOrderIsSelectedAndCounted();
     void rowsOfMissingModulesAreGreyedWithTheFileNamed();
@@ -91,7 +94,7 @@ void TableGuiTest::allAndNoneButtons() {
         QVERIFY(!box->isChecked());
     // Nothing listed: Select All selects nothing and the gauge stays.
     h.ui().btn_selectAllEffects->click();
-    QCOMPARE(h.window().usage.selectedCount, 0);
+    QCOMPARE(h.window().workspace().usage().selectedCount, 0);
     QCOMPARE(h.percent(), QStringLiteral("0%"));
 
     h.ui().btn_selectStompBoxesAll->click();
@@ -146,18 +149,18 @@ void TableGuiTest::spaceTogglesTheCurrentRow() {
     QTableView* t = h.table();
     t->setCurrentIndex(QModelIndex());
     QTest::keyClick(t, Qt::Key_Space);
-    QCOMPARE(h.window().usage.selectedCount, 0);
+    QCOMPARE(h.window().workspace().usage().selectedCount, 0);
 
     const int row = h.rowOfKey(drive);
     t->setCurrentIndex(t->model()->index(row, 2));
     QTest::keyClick(t, Qt::Key_Space);
     QCOMPARE(h.check(row), Qt::Checked);
-    QVERIFY(h.window().effects[drive - 1].selected);
-    QCOMPARE(h.window().usage.usedBlocks, 8);
+    QVERIFY(h.window().workspace().effects()[drive - 1].selected);
+    QCOMPARE(h.window().workspace().usage().usedBlocks, 8);
     QCOMPARE(h.percent(), QStringLiteral("1%"));
     QTest::keyClick(t, Qt::Key_Space);
     QCOMPARE(h.check(row), Qt::Unchecked);
-    QCOMPARE(h.window().usage.usedBlocks, 0);
+    QCOMPARE(h.window().workspace().usage().usedBlocks, 0);
     QCOMPARE(h.percent(), QStringLiteral("0%"));
     QCOMPARE(h.background(row, 2), row % 2 ? 0xF5F5F5u : 0xFFFFFFu);
 
@@ -166,7 +169,7 @@ void TableGuiTest::spaceTogglesTheCurrentRow() {
     t->setCurrentIndex(t->model()->index(h.rowOfKey(reverbQ2), 2));
     h.ui().checkBox_Q2->setChecked(false);
     QTest::keyClick(t, Qt::Key_Space);
-    QCOMPARE(h.window().usage.selectedCount, 0);
+    QCOMPARE(h.window().workspace().usage().selectedCount, 0);
 }
 
 void TableGuiTest::doubleClickToggles() {
@@ -180,11 +183,11 @@ void TableGuiTest::doubleClickToggles() {
         QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, at);
     };
     doubleClick();
-    QVERIFY(h.window().effects[reverbQ2 - 1].selected);
+    QVERIFY(h.window().workspace().effects()[reverbQ2 - 1].selected);
     QCOMPARE(h.ui().lbl_nuberSelectedEffects->text(), QStringLiteral("1"));
     QCOMPARE(h.check(row), Qt::Checked);
     doubleClick();
-    QVERIFY(!h.window().effects[reverbQ2 - 1].selected);
+    QVERIFY(!h.window().workspace().effects()[reverbQ2 - 1].selected);
     QCOMPARE(h.ui().lbl_nuberSelectedEffects->text(), QStringLiteral("0"));
 }
 
@@ -214,12 +217,12 @@ void TableGuiTest::clickOnTheBoxOfARowTogglesIt() {
     const int row = h.rowOfKey(drive);
     clickBoxOfRow(h.table(), row);
     QCOMPARE(h.check(row), Qt::Checked);
-    QVERIFY(h.window().effects[drive - 1].selected);
-    QCOMPARE(h.window().usage.usedBlocks, 8);
+    QVERIFY(h.window().workspace().effects()[drive - 1].selected);
+    QCOMPARE(h.window().workspace().usage().usedBlocks, 8);
     QCOMPARE(h.background(row, 9), 0xDDFFDDu);
     clickBoxOfRow(h.table(), row);
     QCOMPARE(h.check(row), Qt::Unchecked);
-    QCOMPARE(h.window().usage.usedBlocks, 0);
+    QCOMPARE(h.window().workspace().usage().usedBlocks, 0);
     QCOMPARE(h.ui().lbl_nuberSelectedEffects->text(), QStringLiteral("0"));
 }
 
@@ -240,10 +243,10 @@ void TableGuiTest::clickOnABoxInCanFitOnlyModeRebuildsTheList() {
     QCOMPARE(h.cell(0, 0).toString(), QStringLiteral(" 1 "));
     QCOMPARE(h.check(0), Qt::Unchecked);
     QCOMPARE(h.background(0, 2), 0xF5F5F5u); // key 4: odd index
-    QVERIFY(!h.window().effects[two - 1].selected);
+    QVERIFY(!h.window().workspace().effects()[two - 1].selected);
     clickBoxOfRow(h.table(), 0); // nothing fits any more
     QCOMPARE(h.answerer().seen, QStringList{"Info|Not one of the effects does not fit"});
-    QCOMPARE(h.window().usage.usedBlocks, 698);
+    QCOMPARE(h.window().workspace().usage().usedBlocks, 698);
     QCOMPARE(h.listedKeys(), QList<int>({1, three, two, one}));
 }
 
@@ -255,17 +258,18 @@ void TableGuiTest::selectAllActsOnListedRowsOnly() {
     h.ui().checkBox_Q2->setChecked(false);
     QCOMPARE(h.listedKeys(), QList<int>({px10, bass16, drive}));
     h.ui().btn_selectAllEffects->click();
-    QCOMPARE(w.usage.selectedCount, 4);
-    QCOMPARE(w.usage.usedBlocks, 1 + 1 + 1 + 2 + 6); // q1p, px10, bass16, drive + common drive
-    QVERIFY(!w.effects[reverbQ2 - 1].selected);
+    QCOMPARE(w.workspace().usage().selectedCount, 4);
+    QCOMPARE(w.workspace().usage().usedBlocks,
+             1 + 1 + 1 + 2 + 6); // q1p, px10, bass16, drive + common drive
+    QVERIFY(!w.workspace().effects()[reverbQ2 - 1].selected);
     QVERIFY(!h.table()->currentIndex().isValid());
     for (int row = 0; row < h.rowCount(); ++row)
         QCOMPARE(h.check(row), Qt::Checked);
 
     h.ui().btn_unselectAllEffects->click();
-    QCOMPARE(w.usage.selectedCount, 1);
-    QVERIFY(w.effects[q1p - 1].selected);
-    QCOMPARE(w.usage.usedBlocks, 1);
+    QCOMPARE(w.workspace().usage().selectedCount, 1);
+    QVERIFY(w.workspace().effects()[q1p - 1].selected);
+    QCOMPARE(w.workspace().usage().usedBlocks, 1);
     QCOMPARE(h.ui().lbl_nuberSelectedEffects->text(), QStringLiteral("1"));
 }
 
@@ -327,7 +331,7 @@ void TableGuiTest::canFitOnlyShrinksAndReturnsToNormalMode() {
     QVERIFY(h.ui().checkBox_Drive->isEnabled());
     QVERIFY(!h.ui().checkBox_Drive->isChecked());
     QCOMPARE(h.listedKeys(), QList<int>({base, four, three, nine}));
-    QCOMPARE(h.window().usage.usedBlocks, 698);
+    QCOMPARE(h.window().workspace().usage().usedBlocks, 698);
     QCOMPARE(h.percent(), QStringLiteral("100%"));
 }
 
@@ -371,6 +375,67 @@ void TableGuiTest::canFitOnlyClickedAgainAfterAMessage() {
     }
 }
 
+void TableGuiTest::canFitOnlySurvivesALanguageSwitch() {
+    CatalogWriter fit;
+    const int base = fit.addEffectOfBlocks(694);
+    const int three = fit.addEffectOfBlocks(3);
+    fit.addEffectOfBlocks(9);
+    QVERIFY(fit.writeCatalog());
+    WindowHarness h(fit);
+    h.setChecked(base, true);
+    h.ui().checkBox_CanFitEffects->setChecked(true);
+    QCOMPARE(h.listedKeys(), QList<int>({three}));
+    h.ui().actionRussian->trigger();
+    QVERIFY(h.ui().checkBox_CanFitEffects->isChecked());
+    QCOMPARE(h.listedKeys(), QList<int>({three}));
+    h.ui().actionEnglish->trigger();
+    QCOMPARE(h.listedKeys(), QList<int>({three}));
+    QVERIFY(h.answerer().seen.isEmpty());
+}
+
+// Drum samples take room on the Q family: the listed effects must still fit.
+void TableGuiTest::canFitOnlyFollowsTheDrumSamples() {
+    CatalogWriter fit;
+    const int base = fit.addEffectOfBlocks(770);
+    const int four = fit.addEffectOfBlocks(4);
+    const int two = fit.addEffectOfBlocks(2);
+    const int nine = fit.addEffectOfBlocks(9);
+    fit.writeDrumSamples(1); // 24 blocks
+    QVERIFY(fit.writeCatalog());
+    WindowHarness h(fit, "[options]\nwriteDrumSamples=false\nstompBoxIndex=5\n");
+    QCOMPARE(h.window().workspace().model(), ModelQ2);
+    h.setChecked(base, true); // 6 free
+    h.ui().checkBox_CanFitEffects->setChecked(true);
+    QCOMPARE(h.listedKeys(), QList<int>({four, two}));
+    h.ui().checkBox_writeDrumSamples->setChecked(true); // -18 free
+    QCOMPARE(h.answerer().seen, QStringList{"Info|Not one of the effects does not fit"});
+    QVERIFY(!h.ui().checkBox_CanFitEffects->isChecked());
+    QVERIFY(h.ui().checkBox_PX_10->isEnabled());
+    QCOMPARE(h.listedKeys(), QList<int>({base, four, two, nine}));
+}
+
+void TableGuiTest::selectAllInCanFitOnlySelectsWhatStillFits() {
+    CatalogWriter fit;
+    const int base = fit.addEffectOfBlocks(694);
+    const int three = fit.addEffectOfBlocks(3);
+    const int two = fit.addEffectOfBlocks(2);
+    const int one = fit.addEffectOfBlocks(1);
+    QVERIFY(fit.writeCatalog());
+    WindowHarness h(fit);
+    h.setChecked(base, true); // 4 free
+    h.ui().checkBox_CanFitEffects->setChecked(true);
+    QCOMPARE(h.listedKeys(), QList<int>({three, two, one}));
+    h.ui().btn_selectAllEffects->click(); // the 3, then the 1: the 2 no longer fits
+    const Workspace& ws = h.window().workspace();
+    QCOMPARE(ws.usage().usedBlocks, 698);
+    QVERIFY(ws.effects()[three - 1].selected);
+    QVERIFY(!ws.effects()[two - 1].selected);
+    QVERIFY(ws.effects()[one - 1].selected);
+    QCOMPARE(h.percent(), QStringLiteral("100%"));
+    QCOMPARE(h.answerer().seen, QStringList{"Info|Not one of the effects does not fit"});
+    QVERIFY(!h.ui().checkBox_CanFitEffects->isChecked());
+}
+
 void TableGuiTest::damagedCatalogueLinesAreReportedOnceAndNotListed() {
     CatalogWriter damaged;
     const int good = damaged.addEffectOfBlocks(1);
@@ -403,8 +468,8 @@ void TableGuiTest::aKeyOutOfLineOrderIsSelectedAndCounted() {
     QCOMPARE(h.listedKeys(), QList<int>({first, 500, 3}));
     h.setChecked(500, true);
     QCOMPARE(h.ui().lbl_nuberSelectedEffects->text(), QStringLiteral("1"));
-    QVERIFY(h.window().effects[1].selected);
-    QCOMPARE(h.window().usage.usedBlocks, 1);
+    QVERIFY(h.window().workspace().effects()[1].selected);
+    QCOMPARE(h.window().workspace().usage().usedBlocks, 1);
     QCOMPARE(h.background(h.rowOfKey(500), 0), 0xDDFFDDu);
     // Effect list files name it by its own key, as they always did.
     h.window().saveEffectsList("shuffled.lst");
@@ -412,7 +477,7 @@ void TableGuiTest::aKeyOutOfLineOrderIsSelectedAndCounted() {
     QCOMPARE(list.value("effects/500").toBool(), true);
     QCOMPARE(list.value("effects/2", "absent").toString(), QStringLiteral("absent"));
     h.ui().btn_unselectAllEffects->click();
-    QCOMPARE(h.window().usage.selectedCount, 0);
+    QCOMPARE(h.window().workspace().usage().selectedCount, 0);
 }
 
 void TableGuiTest::rowsOfMissingModulesAreGreyedWithTheFileNamed() {

@@ -171,10 +171,10 @@ void WriteEffectsGuiTest::aModuleNamedTwiceIsWrittenAndCountedOnce() {
     h.setChecked(comp, true);
     h.setChecked(twin, true);
     QCOMPARE(h.ui().lbl_nuberSelectedEffects->text(), QStringLiteral("2"));
-    QCOMPARE(h.window().usage.usedBlocks, 2);
+    QCOMPARE(h.window().workspace().usage().usedBlocks, 2);
     // Unticking one of the two leaves the file in the image.
     h.setChecked(twin, false);
-    QCOMPARE(h.window().usage.usedBlocks, 2);
+    QCOMPARE(h.window().workspace().usage().usedBlocks, 2);
     press(h, {twin});
     QCOMPARE(h.answerer().seen, QStringList());
     const ReadBack readBack = readBackImage(imageInUpdater(data->read(updaterFile), ModelPx30));

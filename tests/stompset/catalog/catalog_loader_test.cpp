@@ -286,3 +286,41 @@ TEST(CatalogLoader, ModulesTheEffectListCannotNameAreLeftOut) {
     EXPECT_EQ(skipped, (std::vector<std::pair<int, QString>>{{3, ">>>"}, {4, "<<<"}, {6, ">>>"}}));
     EXPECT_TRUE(load.unopenedFiles.isEmpty());
 }
+
+// The image holds each common library once, so a record that names one as its
+// module would be written once but counted again on the gauge.
+TEST(CatalogLoader, ModulesNamedAsACommonLibraryAreLeftOut) {
+    CatalogWriter writer;
+    const int kept = writer.addEffectOfBlocks(1);
+    const struct {
+        const char* file;
+        const char* bassFile;
+    } cases[] = {{"CMN_DRV.TDL", nullptr},
+                 {"cmn_bass.tdl", nullptr},
+                 {"B_OWN.TDL", "CMN_BASS.TDL"},
+                 {"OWN.TDL", "CMN_DRV.TDL"}};
+    for (const auto& c : cases) {
+        CatalogWriter::Effect effect;
+        effect.fileName = c.file;
+        if (c.bassFile) {
+            effect.type = 0x14;
+            effect.bassFileName = c.bassFile;
+            effect.bassSize = 4090;
+        }
+        writer.addEffect(effect);
+    }
+    ASSERT_TRUE(writer.writeCatalog());
+
+    const CatalogLoad load = loadEffectCatalog(folderOf(writer));
+    ASSERT_EQ(load.effects.size(), 1);
+    EXPECT_EQ(load.effects[0].key, kept);
+    std::vector<std::pair<int, QString>> skipped;
+    for (const SkippedLine& line : load.skippedLines) {
+        EXPECT_STREQ(line.reason, "its module name \"%1\" is that of a common library");
+        skipped.emplace_back(line.line, line.fileName);
+    }
+    EXPECT_EQ(
+        skipped,
+        (std::vector<std::pair<int, QString>>{
+            {3, "CMN_DRV.TDL"}, {4, "cmn_bass.tdl"}, {5, "CMN_BASS.TDL"}, {6, "CMN_DRV.TDL"}}));
+}

@@ -1,4 +1,4 @@
-#include "app/atomic_settings.h"
+#include "listfile/atomic_settings.h"
 
 #include <QFileInfo>
 #include <QTemporaryFile>

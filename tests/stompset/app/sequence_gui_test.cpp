@@ -1,0 +1,171 @@
+// The window as a view of its Workspace: random sequences of what a user does,
+// from a fixed seed, and after every step the Workspace agrees with a
+// recomputation from scratch and the widgets agree with the Workspace.
+#include "window_harness.h"
+#include "workspace_check.h"
+
+#include <QProcess>
+#include <QtTest>
+#include <random>
+
+class SequenceGuiTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyStepAgreesWithARecomputation();
+    void stompsetAndTheWriterToolReportADamagedFolderAlike();
+
+private:
+    QString step(WindowHarness& h, std::mt19937& random, const QString& listFile);
+    QString viewFault(WindowHarness& h);
+};
+
+QString SequenceGuiTest::step(WindowHarness& h, std::mt19937& random, const QString& listFile) {
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    Ui::MainWindow& ui = h.ui();
+    const Workspace& workspace = h.window().workspace();
+    // Unselect All and the fit box come often, or the flash stays too full for the mode.
+    switch (pick(15)) {
+    case 0:
+    case 1:
+    case 2: {
+        if (h.rowCount() == 0)
+            return QStringLiteral("no row to click");
+        const int row = pick(h.rowCount());
+        const int key = h.cell(row, ColumnKey).toInt();
+        h.setChecked(key, h.check(row) != Qt::Checked);
+        return QStringLiteral("click %1").arg(key);
+    }
+    case 3:
+        ui.btn_selectAllEffects->click();
+        return QStringLiteral("select all");
+    case 4:
+    case 5:
+    case 6:
+        ui.btn_unselectAllEffects->click();
+        return QStringLiteral("unselect all");
+    case 7: {
+        const int model = pick(ModelCount);
+        h.pickModel(model);
+        return QStringLiteral("model %1").arg(model);
+    }
+    case 8:
+        if (ui.checkBox_writeDrumSamples->isEnabled())
+            ui.checkBox_writeDrumSamples->click();
+        return QStringLiteral("drums");
+    case 9:
+    case 10:
+        ui.checkBox_CanFitEffects->click();
+        return QStringLiteral("can fit only");
+    case 11: {
+        QVector<QCheckBox*> boxes = {ui.checkBox_PX_10, ui.checkBox_Q2, ui.checkBox_Drive,
+                                     ui.checkBox_BassAMP, ui.checkBox_Reverb};
+        QCheckBox* box = boxes[pick(boxes.size())];
+        if (box->isEnabled())
+            box->click();
+        return QStringLiteral("filter ") + box->objectName();
+    }
+    case 12:
+        (workspace.effects().isEmpty() || pick(2) ? ui.actionRussian : ui.actionEnglish)->trigger();
+        return QStringLiteral("language");
+    case 13:
+        ui.actionNew->trigger();
+        return QStringLiteral("new");
+    default:
+        // The save dialog would ask before replacing the file.
+        if (pick(2) == 0 || !QFile::exists(listFile)) {
+            h.window().saveEffectsList(listFile);
+            return QStringLiteral("save");
+        }
+        h.answerer().chooseFile(listFile);
+        ui.actionOpen->trigger();
+        return QStringLiteral("open");
+    }
+}
+
+QString SequenceGuiTest::viewFault(WindowHarness& h) {
+    const Workspace& workspace = h.window().workspace();
+    const QString fault = workspaceFault(workspace);
+    if (!fault.isEmpty())
+        return fault;
+    Ui::MainWindow& ui = h.ui();
+    QList<int> keys;
+    for (int index : workspace.listed())
+        keys << workspace.effects()[index].key;
+    if (h.listedKeys() != keys)
+        return QStringLiteral("the table lists other rows");
+    if (ui.checkBox_CanFitEffects->isChecked() != workspace.fitMode() ||
+        ui.checkBox_PX_10->isEnabled() == workspace.fitMode())
+        return QStringLiteral("the box disagrees with the fit mode");
+    if (ui.comboBox_selectStompBox->currentIndex() != workspace.model())
+        return QStringLiteral("the selector shows another model");
+    if (ui.lbl_nuberSelectedEffects->text().toInt() != workspace.usage().selectedCount)
+        return QStringLiteral("the count disagrees");
+    for (int row = 0; row < h.rowCount(); ++row) {
+        const int index = workspace.listed()[row];
+        const bool selected = workspace.effects()[index].selected;
+        const QRgb colour = selected ? 0xDDFFDD : index % 2 == 0 ? 0xFFFFFF : 0xF5F5F5;
+        if ((h.check(row) == Qt::Checked) != selected || h.background(row, ColumnName) != colour)
+            return QStringLiteral("row %1 shows another check or colour").arg(row);
+    }
+    return QString();
+}
+
+void SequenceGuiTest::everyStepAgreesWithARecomputation() {
+    CatalogWriter data;
+    writeSequenceCatalogue(data);
+    const QString listFile = data.path() + QStringLiteral("/sequence.lst");
+    std::mt19937 random(20261213);
+    int fitSteps = 0;
+    for (int sequence = 0; sequence < 6; ++sequence) {
+        QFile::remove(data.path() + QStringLiteral("/lastEditedEffects.lst"));
+        WindowHarness h(data);
+        QStringList steps;
+        for (int n = 0; n < 40; ++n) {
+            steps << step(h, random, listFile);
+            const QString fault = viewFault(h);
+            if (!fault.isEmpty())
+                QFAIL(qPrintable(fault + QStringLiteral(" after ") + steps.join(", ")));
+            fitSteps += h.window().workspace().fitMode() ? 1 : 0;
+        }
+    }
+    QVERIFY(fitSteps > 10);
+}
+
+// The same damaged folder gives the same messages in the window and from the tool.
+void SequenceGuiTest::stompsetAndTheWriterToolReportADamagedFolderAlike() {
+    CatalogWriter data;
+    data.addEffectOfBlocks(1);
+    CatalogWriter::Effect gone;
+    gone.size = -1;
+    gone.fileName = QStringLiteral("GONE.TDL");
+    data.addEffect(gone);
+    data.addLine(QStringLiteral("3;Short"));
+    CatalogWriter::Effect common;
+    common.fileName = QStringLiteral("CMN_BASS.TDL");
+    data.addEffect(common);
+    QVERIFY(data.writeCatalog());
+    QFile::remove(data.path() + QStringLiteral("/files/drums/Snr2.raw"));
+    QFile list(data.path() + QStringLiteral("/plain.lst"));
+    QVERIFY(list.open(QIODevice::WriteOnly) && list.write("[effects]\n1=true\n") > 0);
+    list.close();
+
+    QStringList shown;
+    {
+        WindowHarness h(data, "[options]\nlanguage=English\nstartEffectsListIndex=0\n");
+        for (QString message : h.answerer().seen)
+            shown << message.replace(message.indexOf(QLatin1Char('|')), 1, QStringLiteral(": "));
+    }
+    QCOMPARE(shown.size(), 3);
+    QProcess tool;
+    tool.start(QStringLiteral(TESK_WRITER_TOOL),
+               {QStringLiteral("--dir"), data.path(), list.fileName()});
+    QVERIFY(tool.waitForFinished(30000));
+    // The write itself fails after the report: the folder has no templates.
+    const QString printed = QString::fromUtf8(tool.readAllStandardError());
+    QVERIFY2(printed.startsWith(shown.join(QLatin1Char('\n')) + QLatin1Char('\n')),
+             qPrintable(printed));
+}
+
+QTEST_MAIN(SequenceGuiTest)
+#include "sequence_gui_test.moc"
