@@ -1,6 +1,6 @@
 #include "resources/image_checksums.h"
 
-#include <array>
+#include "protocol/crc32.h"
 
 namespace {
 
@@ -13,25 +13,11 @@ uint32_t GetU32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-std::array<uint32_t, 256> MakeTable() {
-    std::array<uint32_t, 256> table{};
-    for (uint32_t n = 0; n < 256; ++n) {
-        uint32_t c = n;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[n] = c;
-    }
-    return table;
-}
-
 } // namespace
 
 uint32_t ImageCrc32(const uint8_t* pData, size_t nSize) {
-    static const std::array<uint32_t, 256> table = MakeTable();
-    uint32_t nCrc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < nSize; ++i)
-        nCrc = table[(nCrc ^ pData[i]) & 0xFF] ^ (nCrc >> 8);
-    return ~nCrc;
+    // zlib's CRC-32: the pedal's running CRC, inverted at the end.
+    return ~UpdateCrc32(pData, nSize);
 }
 
 std::vector<uint8_t> EncodeChecksumList(const std::vector<CImageChecksum>& checksums) {
