@@ -51,7 +51,7 @@ cmp -s "$tmp/root/usr/bin/tesk-updater-px10" "$build/bin/tesk-updater-px10" ||
 if command -v lintian >/dev/null; then
     report=$(lintian --pedantic --no-cfg "$deb" 2>&1) || true
     if grep -E "^[EW]: " <<<"$report"; then fail "lintian reports errors or warnings"; fi
-    echo "lintian --pedantic: no error or warning${report:+ (}$(grep -c . <<<"$report" || true)${report:+ other lines)}"
+    echo "lintian --pedantic: no error or warning"
 fi
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$tmp/root/usr/share/applications/stompset.desktop" ||
