@@ -16,16 +16,17 @@ inline int teskUsageError(const char* program, const QString& problem) {
     return TESK_EXIT_USAGE;
 }
 
-// Adds --help and --version to `parser` and parses the arguments of `app`.
-// False when the program is to end with `exitStatus`: help or version shown,
-// or a usage error reported.
+// Adds --help and --version to `parser` and parses `arguments` (by default
+// those of `app`). False when the program is to end with `exitStatus`: help
+// or version shown, or a usage error reported.
 inline bool teskParseCommandLine(QCommandLineParser& parser, const QCoreApplication& app,
-                                 const char* program, int& exitStatus) {
+                                 const char* program, int& exitStatus,
+                                 const QStringList& arguments = QStringList()) {
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version({"v", "version"}, "Displays version information.");
     parser.addOption(version);
     exitStatus = 0;
-    if (!parser.parse(app.arguments())) {
+    if (!parser.parse(arguments.isEmpty() ? app.arguments() : arguments)) {
         exitStatus = teskUsageError(program, parser.errorText());
         return false;
     }

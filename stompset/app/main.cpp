@@ -14,6 +14,29 @@ namespace {
 
 const QCommandLineOption dataOption("data", "Folder holding files/ with the catalogue.", "DIR");
 
+// The arguments without Qt's own window-system options (-platform offscreen,
+// -style fusion), which QApplication takes later.
+QStringList withoutQtOptions(const QStringList& arguments) {
+    static const QStringList withValue = {"platform",        "platformpluginpath",
+                                          "platformtheme",   "plugin",
+                                          "qwindowgeometry", "qwindowicon",
+                                          "qwindowtitle",    "style",
+                                          "stylesheet",      "session",
+                                          "display",         "geometry"};
+    static const QStringList flags = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+    QStringList kept;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        const QString name = argument.startsWith("--") ? argument.mid(2) : argument.mid(1);
+        if (i > 0 && argument.startsWith('-') && withValue.contains(name) &&
+            i + 1 < arguments.size())
+            ++i;
+        else if (i == 0 || !argument.startsWith('-') || !flags.contains(name))
+            kept << argument;
+    }
+    return kept;
+}
+
 // Settled before any window, so that a usage error, --help and --version need
 // no display. False when the program is to end with `exitStatus`.
 bool parseArguments(int argc, char* argv[], QString& dataFolder, int& exitStatus) {
@@ -25,7 +48,8 @@ bool parseArguments(int argc, char* argv[], QString& dataFolder, int& exitStatus
         "Works in the current directory when it has files/, else in --data DIR, else in\n"
         "the per-user data folder.");
     parser.addOption(dataOption);
-    if (!teskParseCommandLine(parser, app, "stompset", exitStatus))
+    if (!teskParseCommandLine(parser, app, "stompset", exitStatus,
+                              withoutQtOptions(app.arguments())))
         return false;
     if (!parser.positionalArguments().isEmpty()) {
         exitStatus = teskUsageError("stompset",
