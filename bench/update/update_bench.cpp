@@ -74,6 +74,8 @@ private:
 
 struct CRun {
     double dWall = 0;
+    // tesk-update only: start to exit, device opening and identification included.
+    double dWholeRun = 0;
     double dAccounted = 0;
     std::string strResult;
 };
@@ -197,8 +199,9 @@ CRun RunOverJack(const BuildConfig& build, const std::string& strPreset) {
     return run;
 }
 
-// tesk-update as a user starts it on the build's installed program, timed
-// from start to exit.
+// tesk-update as a user starts it on the build's installed program: the update
+// timed from its first step line to the exit, as the engine's from Execute,
+// and the whole run from start to exit.
 CRun RunTeskUpdate(const BuildConfig& build, const std::string& strPreset) {
     CRun run;
     CJackPedal pedal(build, strPreset);
@@ -213,11 +216,25 @@ CRun RunTeskUpdate(const BuildConfig& build, const std::string& strPreset) {
     const std::string strProgram = std::string(TESK_BIN_DIR) + "/tesk-updater-" + strSuffix;
     const auto start = Clock::now();
     CChildProcess update({TESK_UPDATE, strProgram, "--yes"},
-                         {pedal.ServerEnv(), "TESK_MIDI_API=jack"}, false);
+                         {pedal.ServerEnv(), "TESK_MIDI_API=jack"}, true);
+    // Its output is a pipe: the lines before the first step ("1/6 ...") come
+    // with it, when the update begins.
+    auto updateStart = start;
+    bool bStarted = false;
+    std::string strLine;
+    while (update.ReadLine(strLine, std::chrono::seconds(120))) {
+        if (!bStarted && !strLine.empty() && std::isdigit(static_cast<unsigned char>(strLine[0])) &&
+            strLine.find('/') != std::string::npos) {
+            updateStart = Clock::now();
+            bStarted = true;
+        }
+    }
     int nExit = -1;
     while (!update.Ended(nExit))
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    run.dWall = Seconds(Clock::now() - start);
+    const auto end = Clock::now();
+    run.dWall = Seconds(end - updateStart);
+    run.dWholeRun = Seconds(end - start);
     run.strResult = nExit == 0 ? "completed" : "exit status " + std::to_string(nExit);
     run.dAccounted = pedal.Accounted();
     return run;
@@ -284,15 +301,16 @@ int main(int argc, char** argv) {
         return 0;
     PrintRow("JACK", "PX-30", "fast", RunOverJack(GetBuildConfig(UpdaterBuild::Px30), "fast"));
     std::printf("\nA pedal that answers at once, over JACK:\n\n");
-    std::printf("| build | dialog's engine s | tesk-update s | tesk-update / engine | result |\n");
-    std::printf("|---|---|---|---|---|\n");
+    std::printf("| build | dialog's engine s | tesk-update s | tesk-update / engine | "
+                "tesk-update whole run s | result |\n");
+    std::printf("|---|---|---|---|---|---|\n");
     for (const std::string& strBuild : builds) {
         const BuildConfig& build = *FindBuildConfig(strBuild);
         const CRun engine = RunOverJack(build, "");
         const CRun program = RunTeskUpdate(build, "");
-        std::printf("| %s | %.2f | %.2f | %.3f | %s, %s |\n", build.pszName, engine.dWall,
+        std::printf("| %s | %.2f | %.2f | %.3f | %.2f | %s, %s |\n", build.pszName, engine.dWall,
                     program.dWall, engine.dWall > 0 ? program.dWall / engine.dWall : 0,
-                    engine.strResult.c_str(), program.strResult.c_str());
+                    program.dWholeRun, engine.strResult.c_str(), program.strResult.c_str());
         std::fflush(stdout);
     }
     return 0;
