@@ -6,7 +6,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
-"$root/scripts/build.sh"
+"$root/scripts/build.sh" --target bench_stompset_startup bench_update bench_write_effects
 out=$root/docs/performance.md
 part=$(mktemp "$out.XXXXXX")
 trap 'rm -f "$part"' EXIT
@@ -60,6 +60,7 @@ describe() {
         fi
     done
 } >"$part"
+chmod 644 "$part"
 mv "$part" "$out"
 trap - EXIT
 echo "wrote $out"

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds, writes the demo data folder under the build tree when it is missing,
+# Builds Stompset, the demo data generator and the updater templates (not the
+# tests), writes the demo data folder under the build tree when it is missing,
 # and starts Stompset there, maximised. Without a display it runs under
 # xvfb-run (or say so when that is not installed).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
-"$root/scripts/build.sh"
+"$root/scripts/build.sh" --target stompset tesk_demodata updater_templates
 
 demo="$build/demo"
 templates=${TESK_TEMPLATES:-$build/templates}

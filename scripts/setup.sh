@@ -6,7 +6,8 @@ packages=(build-essential cmake pkg-config git
           qtbase5-dev qttools5-dev-tools qttools5-dev qttranslations5-l10n
           librtmidi-dev libasound2-dev libjack-jackd2-dev jackd2 libgtest-dev googletest
           clang libclang-rt-14-dev
-          xvfb xauth imagemagick dpkg-dev file)
+          xvfb xauth imagemagick dpkg-dev file ccache
+          lintian desktop-file-utils appstream)
 
 missing=()
 for p in "${packages[@]}"; do

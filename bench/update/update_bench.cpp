@@ -4,7 +4,10 @@
 // and Q2 through the modelled kernel path of a USB-MIDI card (raw MIDI
 // device drained at 75,000 B/s in real time). Prints the wall time from
 // Execute to the end, the time the pedal's model accounts for (link, flash,
-// latency) and their ratio: what the updater adds.
+// latency) and their ratio: what the updater adds. Then, over JACK with a
+// pedal that answers at once, where the pacing of the updater is all there
+// is: the dialog's engine against the tesk-update program on the packed
+// build, start to exit.
 //
 //   bench_update [--builds PX-30,Q2] [--presets slow,fast] [--no-jack] [--no-kernel]
 //
@@ -23,12 +26,15 @@
 #include "pedalsim/loopback.h"
 #include "pedalsim/pedal_simulator.h"
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -72,6 +78,8 @@ private:
 
 struct CRun {
     double dWall = 0;
+    // tesk-update only: start to exit, device opening and identification included.
+    double dWholeRun = 0;
     double dAccounted = 0;
     std::string strResult;
 };
@@ -169,22 +177,49 @@ int FindDevice(int nCount, const std::function<std::string(int)>& name, const ch
     return -1;
 }
 
-// The simulator program on a private JACK server, the engine on real ports.
-CRun RunOverJack(const BuildConfig& build, const char* pszPreset) {
+// The simulator program on a private JACK server; an empty preset answers at once.
+class CJackPedal {
+public:
+    CJackPedal(const BuildConfig& build, const std::string& strPreset) : m_server(128) {
+        if (!m_server.Running()) {
+            m_strError = "no JACK server: " + m_server.Error();
+            return;
+        }
+        setenv("TESK_MIDI_API", "jack", 1);
+        std::vector<std::string> args = {TESK_PEDALSIM, "--model", build.pszName};
+        if (!strPreset.empty())
+            args.insert(args.end(), {"--timing", strPreset});
+        m_pPedals.reset(new CChildProcess(args, {ServerEnv()}, true));
+        std::string strLine;
+        while (m_pPedals->ReadLine(strLine, std::chrono::seconds(10)) && strLine != "ready") {
+        }
+        if (strLine != "ready")
+            m_strError = "the simulator program did not start";
+    }
+    const std::string& Error() const { return m_strError; }
+    std::string ServerEnv() const { return "JACK_DEFAULT_SERVER=" + m_server.Name(); }
+    // The time the pedal's model accounted for in its last update.
+    double Accounted() {
+        const std::string strPrefix = "pedal 1: accounted ";
+        std::string strLine;
+        while (m_pPedals->ReadLine(strLine, std::chrono::seconds(10)))
+            if (strLine.compare(0, strPrefix.size(), strPrefix) == 0)
+                return std::atof(strLine.c_str() + strPrefix.size());
+        return 0;
+    }
+
+private:
+    CJackServer m_server;
+    std::unique_ptr<CChildProcess> m_pPedals;
+    std::string m_strError;
+};
+
+// The dialog's engine on real ports, with the dialog's poll timer.
+CRun RunOverJack(const BuildConfig& build, const std::string& strPreset) {
     CRun run;
-    CJackServer server(128);
-    if (!server.Running()) {
-        run.strResult = "no JACK server: " + server.Error();
-        return run;
-    }
-    setenv("TESK_MIDI_API", "jack", 1);
-    CChildProcess pedals({TESK_PEDALSIM, "--model", build.pszName, "--timing", pszPreset},
-                         {"JACK_DEFAULT_SERVER=" + server.Name()}, true);
-    std::string strLine;
-    while (pedals.ReadLine(strLine, std::chrono::seconds(10)) && strLine != "ready") {
-    }
-    if (strLine != "ready") {
-        run.strResult = "the simulator program did not start";
+    CJackPedal pedal(build, strPreset);
+    if (!pedal.Error().empty()) {
+        run.strResult = pedal.Error();
         return run;
     }
     CMidiIn midiIn;
@@ -205,13 +240,48 @@ CRun RunOverJack(const BuildConfig& build, const char* pszPreset) {
     midiIn.SetOnMessage(nullptr);
     timer.Stop();
     run.strResult = view.Result();
-    const std::string strPrefix = "pedal 1: accounted ";
-    while (pedals.ReadLine(strLine, std::chrono::seconds(10))) {
-        if (strLine.compare(0, strPrefix.size(), strPrefix) == 0) {
-            run.dAccounted = std::atof(strLine.c_str() + strPrefix.size());
-            break;
+    run.dAccounted = pedal.Accounted();
+    return run;
+}
+
+// tesk-update as a user starts it on the build's installed program: the update
+// timed from its first step line to the exit, as the engine's from Execute,
+// and the whole run from start to exit.
+CRun RunTeskUpdate(const BuildConfig& build, const std::string& strPreset) {
+    CRun run;
+    CJackPedal pedal(build, strPreset);
+    if (!pedal.Error().empty()) {
+        run.strResult = pedal.Error();
+        return run;
+    }
+    std::string strSuffix;
+    for (const char* p = build.pszName; *p; ++p)
+        if (*p != '-')
+            strSuffix += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+    const std::string strProgram = std::string(TESK_BIN_DIR) + "/tesk-updater-" + strSuffix;
+    const auto start = Clock::now();
+    CChildProcess update({TESK_UPDATE, strProgram, "--yes"},
+                         {pedal.ServerEnv(), "TESK_MIDI_API=jack"}, true);
+    // Its output is a pipe: the lines before the first step ("1/6 ...") come
+    // with it, when the update begins.
+    auto updateStart = start;
+    bool bStarted = false;
+    std::string strLine;
+    while (update.ReadLine(strLine, std::chrono::seconds(120))) {
+        if (!bStarted && !strLine.empty() && std::isdigit(static_cast<unsigned char>(strLine[0])) &&
+            strLine.find('/') != std::string::npos) {
+            updateStart = Clock::now();
+            bStarted = true;
         }
     }
+    int nExit = -1;
+    while (!update.Ended(nExit))
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const auto end = Clock::now();
+    run.dWall = Seconds(end - updateStart);
+    run.dWholeRun = Seconds(end - start);
+    run.strResult = nExit == 0 ? "completed" : "exit status " + std::to_string(nExit);
+    run.dAccounted = pedal.Accounted();
     return run;
 }
 
@@ -275,13 +345,27 @@ int main(int argc, char** argv) {
             PrintRow("in process", pBuild->pszName, strPreset, RunInProcess(*pBuild, timing));
         }
     }
-    if (bJack)
-        PrintRow("JACK", "PX-30", "fast", RunOverJack(GetBuildConfig(UpdaterBuild::Px30), "fast"));
     CSimTiming slow;
     SimTimingPreset("slow", slow);
     if (bKernel)
         for (UpdaterBuild build : {UpdaterBuild::Px30, UpdaterBuild::Q2})
             PrintRow("kernel model, raw MIDI", GetBuildConfig(build).pszName, "slow",
                      RunOverKernelModel(GetBuildConfig(build), slow));
+    if (!bJack)
+        return 0;
+    PrintRow("JACK", "PX-30", "fast", RunOverJack(GetBuildConfig(UpdaterBuild::Px30), "fast"));
+    std::printf("\nA pedal that answers at once, over JACK:\n\n");
+    std::printf("| build | dialog's engine s | tesk-update s | tesk-update / engine | "
+                "tesk-update whole run s | result |\n");
+    std::printf("|---|---|---|---|---|---|\n");
+    for (const std::string& strBuild : builds) {
+        const BuildConfig& build = *FindBuildConfig(strBuild);
+        const CRun engine = RunOverJack(build, "");
+        const CRun program = RunTeskUpdate(build, "");
+        std::printf("| %s | %.2f | %.2f | %.3f | %.2f | %s, %s |\n", build.pszName, engine.dWall,
+                    program.dWall, engine.dWall > 0 ? program.dWall / engine.dWall : 0,
+                    program.dWholeRun, engine.strResult.c_str(), program.strResult.c_str());
+        std::fflush(stdout);
+    }
     return 0;
 }

@@ -117,10 +117,14 @@ ComposedImage composeImage(const QVector<EffectRecord>& effects,
         files.push_back(
             {planned.name.toUtf8().toStdString(), flashfs::Bytes(data.begin(), data.end())});
     }
-    // The checks above leave the writer nothing to refuse but room.
+    // The checks above leave room for every file; what the writer still
+    // refuses is a name the flash cannot hold (the catalogue only keeps names
+    // inside their folder), and it says which.
     flashfs::Result<flashfs::Bytes> image =
         flashfs::writeFreshImage(imageFamilyFor(model), files, list.value);
     if (!image.ok())
-        return failure(memoryExceeded());
+        return failure(BuilderMessage::critical(
+            QT_TRANSLATE_NOOP("MainWindow", "The flash image is damaged and was not written: %1"),
+            QString::fromStdString(image.error)));
     return {std::move(image.value), std::nullopt};
 }

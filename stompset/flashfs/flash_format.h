@@ -62,6 +62,14 @@ constexpr size_t largestImageSize() {
                                                                   : imageSize(ImageFamily::Q);
 }
 const char* familyName(ImageFamily family);
+
+// A name the pedal's directory may hold: an 8.3 name of letters, digits, '_'
+// and '-' ("COMP.TDL", "160_COMP.TDL"). Lower case is kept, as the drum
+// samples are named ("Clap.raw"); nothing can lead out of a folder.
+bool isFileName(const std::string& name);
+// The same name on a file system that ignores case: two entries that share
+// it would overwrite each other on extraction.
+std::string nameKey(const std::string& name);
 // The family whose image has exactly this many bytes; false for any other size.
 bool familyForImageSize(size_t size, ImageFamily& family);
 

@@ -55,6 +55,19 @@ void checkBackLinks(const Bytes& image, const DirectoryEntry& entry,
     }
 }
 
+// A name extract could not write as it is, or that would overwrite an
+// earlier file on extraction.
+void checkNames(const std::vector<DirectoryEntry>& files, std::vector<std::string>& problems) {
+    std::set<std::string> keys;
+    for (const DirectoryEntry& entry : files) {
+        const std::string name = "\"" + displayName(entry.name) + "\"";
+        if (!isFileName(entry.name))
+            problems.push_back(name + ": not an 8.3 name of letters, digits, '_' and '-'");
+        else if (!keys.insert(nameKey(entry.name)).second)
+            problems.push_back(name + ": a second file of that name");
+    }
+}
+
 // The pedal offers what the list names: the list must decode, and every
 // module it names must be a file of the image.
 void checkEffectList(const Bytes& image, const std::vector<DirectoryEntry>& files,
@@ -118,6 +131,7 @@ std::vector<std::string> checkImage(const Bytes& image) {
                                    displayName(entry.name) + "\"");
         }
     }
+    checkNames(files.value, problems);
     checkEffectList(image, files.value, problems);
     return problems;
 }

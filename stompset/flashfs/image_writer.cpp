@@ -4,6 +4,7 @@
 #include "flashfs/image_reader.h"
 
 #include <algorithm>
+#include <set>
 
 namespace flashfs {
 
@@ -13,10 +14,11 @@ std::string fileError(const ImageFile& file, const std::string& what) {
     return "\"" + displayName(file.name) + "\": " + what;
 }
 
-std::string refusal(const ImageFile& file) {
-    const std::string& name = file.name;
-    if (name.empty() || name.size() > NameFieldSize || name.find('\0') != std::string::npos)
-        return fileError(file, "a name needs 1 to 12 bytes and no zero byte");
+std::string refusal(const ImageFile& file, std::set<std::string>& keys) {
+    if (!isFileName(file.name))
+        return fileError(file, "not an 8.3 name of letters, digits, '_' and '-'");
+    if (!keys.insert(nameKey(file.name)).second)
+        return fileError(file, "a second file of that name");
     if (file.data.empty())
         return fileError(file, "an empty file has no block to start in");
     return {};
@@ -42,8 +44,9 @@ Result<Bytes> writeFreshImage(ImageFamily family, const std::vector<ImageFile>& 
     const uint16_t last = lastDataBlock(family);
     std::vector<uint16_t> firstBlocks;
     size_t nextBlock = FirstModuleBlock;
+    std::set<std::string> keys = {EffectListName};
     for (const ImageFile& file : files) {
-        const std::string refused = refusal(file);
+        const std::string refused = refusal(file, keys);
         if (!refused.empty())
             return Image::failure(refused);
         const size_t end = nextBlock + blocksForSize(file.data.size()) - 1;

@@ -40,18 +40,18 @@ for size in 16 32 48 64 128 256; do
     file "$share/icons/hicolor/${size}x$size/apps/stompset.png" | grep -q "$size x $size" ||
         fail "icon $size"
 done
-for page in stompset tesk-update; do
-    grep -q "$version" "$share/man/man1/$page.1" || fail "man page $page"
+# A page for every program in bin/; the updaters share one.
+for program in "$bin"/*; do
+    page=$share/man/man1/$(basename "$program").1.gz
+    zgrep -q "$version" "$page" || fail "no man page $page"
 done
 grep -qx "Exec=stompset" "$share/applications/stompset.desktop" || fail "desktop entry"
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$share/applications/stompset.desktop" || fail "desktop entry invalid"
 fi
 if command -v appstreamcli >/dev/null; then
-    # Warnings allowed: the id is the program's name, not a reversed domain.
-    if appstreamcli validate --no-net "$share/metainfo/stompset.metainfo.xml" | grep "^E:"; then
+    appstreamcli validate --pedantic --no-net "$share/metainfo/org.example.tesk.stompset.metainfo.xml" ||
         fail "metainfo invalid"
-    fi
 fi
 
 # Started from an empty folder on a data folder made with the installed tools.

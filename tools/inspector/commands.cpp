@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <set>
 
 using namespace flashfs;
 
@@ -62,19 +63,16 @@ std::string chainText(const std::vector<uint16_t>& blocks) {
     return text;
 }
 
-// Names from a damaged or foreign image must not reach outside the folder.
-bool isSafeFileName(const std::string& name) {
-    if (name.empty() || name == "." || name == "..")
-        return false;
-    for (unsigned char c : name)
-        if (c < 0x20 || c == 0x7F || c == '/' || c == '\\')
-            return false;
-    return true;
-}
-
-bool extractOne(const Bytes& image, const DirectoryEntry& entry, const std::string& folder) {
-    if (!isSafeFileName(entry.name)) {
+// Names from a damaged or foreign image must not reach outside the folder,
+// and a later entry must not replace what an earlier one wrote.
+bool extractOne(const Bytes& image, const DirectoryEntry& entry, const std::string& folder,
+                std::set<std::string>& written) {
+    if (!isFileName(entry.name)) {
         fail("\"" + displayName(entry.name) + "\": not usable as a file name, not extracted");
+        return false;
+    }
+    if (!written.insert(nameKey(entry.name)).second) {
+        fail("\"" + displayName(entry.name) + "\": a second file of that name, not extracted");
         return false;
     }
     const Result<Bytes> data = readFile(image, entry);
@@ -181,11 +179,12 @@ int extractCommand(const std::string& source, const std::string& folder, const s
     }
     bool ok = true;
     bool found = false;
+    std::set<std::string> written;
     for (const DirectoryEntry& entry : files) {
         if (name && entry.name != *name)
             continue;
         found = true;
-        ok = extractOne(located.image, entry, folder) && ok;
+        ok = extractOne(located.image, entry, folder, written) && ok;
         if (name)
             break;
     }
@@ -222,7 +221,7 @@ int createCommand(const std::string& output, const std::string& family,
     } else if (family == "q" || family == "Q") {
         imageFamily = ImageFamily::Q;
     } else {
-        fail("family \"" + family + "\": px or q");
+        fail("family \"" + family + "\": px or q (see --help)");
         return ExitUsage;
     }
     std::vector<ImageFile> files;
@@ -231,7 +230,7 @@ int createCommand(const std::string& output, const std::string& family,
         std::string path, error;
         int type;
         if (!parseListArgument(argument, path, type)) {
-            fail(argument + ": the effect type after ':' is a hex byte");
+            fail(argument + ": the effect type after ':' is a hex byte (see --help)");
             return ExitUsage;
         }
         ImageFile file{std::filesystem::path(path).filename().string(), {}};

@@ -56,6 +56,12 @@ bool readWholeFile(const std::string& path, flashfs::Bytes& data, std::string& e
 }
 
 bool writeFileAtomically(const std::string& path, const flashfs::Bytes& data, std::string& error) {
+    // A rename would put a regular file in place of a device, a FIFO or a link.
+    struct stat existing {};
+    if (lstat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        error = path + ": exists and is not a regular file";
+        return false;
+    }
     std::string temporary = path + ".XXXXXX";
     const int fd = mkstemp(&temporary[0]);
     if (fd < 0) {

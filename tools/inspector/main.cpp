@@ -24,13 +24,13 @@ const char Usage[] =
     "                           write a fresh image to OUT holding the modules in\n"
     "                           the order given; TYPE (hex effect type, e.g. 01 or\n"
     "                           14) lists a module in the effect list\n"
-    "  help                     this text\n"
+    "  --help                   this text\n"
     "  --version                the version\n"
     "\n"
     "Exit status: 0 done, 1 damaged image or failed command, 2 bad usage.\n";
 
-int usageError(const char* message) {
-    std::cerr << "tesk-flashfs: " << message << "\n\n" << Usage;
+int usageError(const std::string& message) {
+    std::cerr << "tesk-flashfs: " << message << " (see --help)\n";
     return ExitUsage;
 }
 
@@ -64,6 +64,8 @@ int main(int argc, char** argv) {
         return createCommand(args[0], args[1], std::vector<std::string>(args + 2, args + count));
     if (command == "list" || command == "effects" || command == "check" || command == "extract" ||
         command == "create")
-        return usageError(("wrong number of arguments for " + command).c_str());
-    return usageError(("unknown command \"" + command + "\"").c_str());
+        return usageError("wrong number of arguments for " + command);
+    if (command.size() > 1 && command[0] == '-')
+        return usageError("unknown option " + command);
+    return usageError("unknown command \"" + command + "\"");
 }

@@ -45,7 +45,17 @@ CConsoleView::CConsoleView(BuildFamily family, std::FILE* pOut, std::FILE* pErr,
 
 void CConsoleView::SetStepText(const std::string& strText) {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (strText == m_strStep)
+        return;
+    // The old step's status is still shown when the next step sets its range:
+    // its line keeps the final figures and the new step starts without a status.
+    if (m_bLineOpen) {
+        std::fputc('\n', m_pOut);
+        std::fflush(m_pOut);
+        m_bLineOpen = false;
+    }
     m_strStep = strText;
+    m_strStatus.clear();
 }
 
 void CConsoleView::SetStatusText(const std::string& strText) {

@@ -4,16 +4,19 @@
 #include "cli/console_view.h"
 #include "cli/pedal_identity.h"
 #include "engine/image_check.h"
+#include "cli/program_path.h"
 #include "engine/update_engine.h"
 #include "midi/device_names.h"
 #include "midi/dxm_timer.h"
 #include "midi/midi_in.h"
 #include "midi/midi_out.h"
+#include "midi/poll_pacing.h"
 #include "resources/program_images.h"
 #include "resources/resource_table.h"
 
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,6 +71,23 @@ bool ReadAnswer(int fdIn, int fdWake, std::string& strAnswer) {
     }
 }
 
+// As the dialog does: a reply is dispatched as soon as it is queued, not a
+// poll period later (four times the update time on the 50 ms builds). Ends
+// before the timer it kicks.
+class CPollOnArrival {
+public:
+    CPollOnArrival(CMidiIn& midiIn, CDxMTimer& timer) : m_midiIn(midiIn) {
+        if (PollOnArrival())
+            m_midiIn.SetOnMessage([&timer] { timer.Kick(); });
+    }
+    ~CPollOnArrival() { m_midiIn.SetOnMessage(nullptr); }
+    CPollOnArrival(const CPollOnArrival&) = delete;
+    CPollOnArrival& operator=(const CPollOnArrival&) = delete;
+
+private:
+    CMidiIn& m_midiIn;
+};
+
 class CUpdateRun {
 public:
     CUpdateRun(const CUpdateOptions& options, CInterruptWatch& interrupt, int fdIn, std::FILE* pOut,
@@ -105,19 +125,20 @@ private:
 };
 
 int CUpdateRun::Run() {
+    // "tesk-update tesk-updater-px30" as the README has it: the installed program.
+    const std::string strProgram = FindProgramFile(m_options.strProgram, std::getenv("PATH"));
     struct stat info {};
-    if (stat(m_options.strProgram.c_str(), &info) != 0 ||
-        access(m_options.strProgram.c_str(), R_OK) != 0)
-        return Fail("cannot read " + m_options.strProgram);
+    if (stat(strProgram.c_str(), &info) != 0 || access(strProgram.c_str(), R_OK) != 0)
+        return Fail("cannot read " + strProgram);
     // The whole file is read: no device or pipe, nothing larger than any build.
     if (!S_ISREG(info.st_mode) || info.st_size > MAX_PROGRAM_SIZE)
-        return Fail(m_options.strProgram + " is not an updater program");
-    const CProgramImages images(m_options.strProgram);
+        return Fail(strProgram + " is not an updater program");
+    const CProgramImages images(strProgram);
     m_pBuild = BuildOf(images);
     if (m_pBuild == nullptr)
-        return Fail(m_options.strProgram + " is not an updater program: it names no build");
-    std::fprintf(m_pOut, "program: %s\nbuild: %s (%s)\n", m_options.strProgram.c_str(),
-                 m_pBuild->pszTitle, m_pBuild->pszName);
+        return Fail(strProgram + " is not an updater program: it names no build");
+    std::fprintf(m_pOut, "program: %s\nbuild: %s (%s)\n", strProgram.c_str(), m_pBuild->pszTitle,
+                 m_pBuild->pszName);
     // A damaged program never talks to the pedal, not even to identify it.
     const std::string strDamaged = DamagedImageText(*m_pBuild, images);
     if (!strDamaged.empty())
@@ -137,6 +158,7 @@ int CUpdateRun::Run() {
         timer.Start(
             static_cast<unsigned int>(m_pBuild->nPollPeriodMs),
             [](void* pEngine) { static_cast<CUpdateEngine*>(pEngine)->PollReplies(); }, &engine);
+        const CPollOnArrival onArrival(m_midiIn, timer);
         if (!m_interrupt.Interrupted())
             engine.OnBnClickedOk();
         // As closing the dialog: the worker ends without a message. Set once
@@ -203,6 +225,7 @@ int CUpdateRun::Identify() {
             static_cast<unsigned int>(m_pBuild->nPollPeriodMs),
             [](void* pIdentity) { static_cast<CPedalIdentity*>(pIdentity)->PollReplies(); },
             &identity);
+        const CPollOnArrival onArrival(m_midiIn, timer);
         m_interrupt.OnInterrupt([&identity] { identity.Cancel(); });
         nResult = identity.Identify(m_nIn, m_nOut, m_nModel);
         m_interrupt.OnInterrupt(nullptr);

@@ -169,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, WriteEffectsFailure, ::testing::ValuesIn(cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A record that slipped past the catalogue's name rule: the list would carry
-// its module as a group marker. The composed image is refused before any file.
+// its module as a group marker. The image writer refuses the name, and the
+// message says so before any file is touched.
 TEST(WriteEffectsCheck, ModuleNamedLikeAListMarkerIsRefused) {
     BuilderData data;
     const QList<int> keys = oneModule(data);
@@ -185,8 +186,8 @@ TEST(WriteEffectsCheck, ModuleNamedLikeAListMarkerIsRefused) {
         writeEffects(loaded.effects, loaded.drumSamples, {ModelQ2, false, data.folder()});
     ASSERT_TRUE(outcome.failure);
     EXPECT_EQ(outcome.failure->text(), "The flash image is damaged and was not written: "
-                                       "FLST_SEQ.TDT: record 4 opens group 0x00 inside group "
-                                       "0x01");
+                                       "\">>>\": not an 8.3 name of letters, digits, '_' and "
+                                       "'-'");
     EXPECT_EQ(data.read(updaterFile), previous);
     EXPECT_EQ(QDir(data.folder().root + "out").entryList(QDir::Files | QDir::Hidden),
               QStringList({"Tesk_updater.exe"}));

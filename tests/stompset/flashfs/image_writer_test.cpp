@@ -90,26 +90,36 @@ TEST(ImageWriter, LastFileMayEndExactlyAtTheLastDataBlock) {
 }
 
 TEST(ImageWriter, RefusesWhatTheFormatCannotHold) {
-    const std::vector<ImageFile> maxFiles(255, {"X.TDL", {1}});
+    std::vector<ImageFile> maxFiles;
+    for (int i = 0; i < 255; ++i)
+        maxFiles.push_back({"X" + std::to_string(i) + ".TDL", {1}});
     EXPECT_TRUE(writeFreshImage(ImageFamily::Q, maxFiles, emptyList()).ok());
+
+    const std::string notAName = ": not an 8.3 name of letters, digits, '_' and '-'";
 
     struct Case {
         const char* what;
         std::vector<ImageFile> files;
         Bytes list;
-        const char* error;
+        std::string error;
     } cases[] = {
         {"257 directory entries", std::vector<ImageFile>(256, {"X.TDL", {1}}), emptyList(),
          "256 files and the effect list need 257 directory entries, a slot holds 256"},
-        {"13-byte name",
-         {{"1234_COMP.TDL", {1}}},
-         emptyList(),
-         "\"1234_COMP.TDL\": a name needs 1 to 12 bytes and no zero byte"},
-        {"no name", {{"", {1}}}, emptyList(), "\"\": a name needs 1 to 12 bytes and no zero byte"},
+        {"13-byte name", {{"1234_COMP.TDL", {1}}}, emptyList(), "\"1234_COMP.TDL\"" + notAName},
+        {"no name", {{"", {1}}}, emptyList(), "\"\"" + notAName},
         {"zero byte in the name",
          {{std::string("A\0B.TDL", 7), {1}}},
          emptyList(),
-         "\"A\\x00B.TDL\": a name needs 1 to 12 bytes and no zero byte"},
+         "\"A\\x00B.TDL\"" + notAName},
+        {"a path", {{"../x.TDL", {1}}}, emptyList(), "\"../x.TDL\"" + notAName},
+        {"a name twice",
+         {{"A.TDL", {1}}, {"a.tdl", {2}}},
+         emptyList(),
+         "\"a.tdl\": a second file of that name"},
+        {"the effect list's name",
+         {{"FLST_SEQ.TDT", {1}}},
+         emptyList(),
+         "\"FLST_SEQ.TDT\": a second file of that name"},
         {"empty file",
          {{"E.TDL", {}}},
          emptyList(),
@@ -181,12 +191,13 @@ TEST(ImageChecker, EffectListMustDecodeAndNameOnlyFilesOfTheImage) {
         std::vector<std::string> listed;
         const char* problem; // null for a sound image
     } cases[] = {
-        {"sound", {"COMP.TDL", "<<<A"}, {"COMP.TDL", "<<<A"}, nullptr},
+        {"sound", {"COMP.TDL", "B_OD.TDL"}, {"COMP.TDL", "B_OD.TDL"}, nullptr},
+        // No file can have these names; the list alone must still decode.
         {"module named like a marker",
-         {"COMP.TDL", ">>>"},
+         {"COMP.TDL"},
          {"COMP.TDL", ">>>"},
          "FLST_SEQ.TDT: record 5 opens group 0x00 inside group 0x01"},
-        {"closing marker as a module", {"<<<"}, {"<<<"}, "FLST_SEQ.TDT: record 4 closes group"},
+        {"closing marker as a module", {}, {"<<<"}, "FLST_SEQ.TDT: record 4 closes group"},
         {"module missing",
          {"COMP.TDL"},
          {"COMP.TDL", "GHOST.TDL"},

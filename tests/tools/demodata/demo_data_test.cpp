@@ -248,7 +248,8 @@ TEST(DemoData, ProgramBoundsTheEffectCountAndNeedsForceToWriteAgain) {
     for (const char* count : {"-1", "100001", "2147483648", "ten", ""}) {
         QByteArray errors;
         EXPECT_EQ(run({"--effects", count}, &errors), 2) << count;
-        EXPECT_EQ(errors, "tesk_demodata: --effects needs a count from 0 to 100000\n") << count;
+        EXPECT_EQ(errors, "tesk_demodata: --effects needs a count from 0 to 100000 (see --help)\n")
+            << count;
     }
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("files")));
 

@@ -141,7 +141,7 @@ TEST_F(Inspector, DamagedImagesAndBadUsageFail) {
     writeFile("damaged.img", image.bytes);
     EXPECT_EQ(run("check " + path("damaged.img")), 1);
     EXPECT_NE(
-        output.find("is damaged, 2 problems\n"
+        output.find("is damaged, 3 problems\n"
                     "  \"COMP.TDL\": block 2 links to block 778, which the file already uses"),
         std::string::npos)
         << output;
@@ -158,7 +158,7 @@ TEST_F(Inspector, DamagedImagesAndBadUsageFail) {
 
     EXPECT_EQ(run("list"), 2);
     EXPECT_EQ(run("frobnicate " + path("sound.img")), 2);
-    EXPECT_NE(errors.find("Usage: tesk-flashfs"), std::string::npos);
+    EXPECT_EQ(errors, "tesk-flashfs: unknown command \"frobnicate\" (see --help)\n");
     EXPECT_EQ(run("create " + path("x.img") + " q " + path("sound.img") + ":zz"), 2);
     EXPECT_FALSE(fs::exists(folder / "x.img"));
 }
@@ -185,4 +185,72 @@ TEST_F(Inspector, RefusesWhatIsNotARegularFile) {
     }
     EXPECT_FALSE(fs::exists(folder / "x.img"));
     EXPECT_FALSE(fs::exists(folder / "out"));
+}
+
+// A name that could lead out of the folder, or that an earlier entry already
+// has, makes the image damaged; extract writes the earlier file and only it.
+TEST_F(Inspector, HostileOrRepeatedNamesAreDamageAndReplaceNothing) {
+    const std::string notAName = ": not an 8.3 name of letters, digits, '_' and '-'";
+    const struct {
+        std::string name;
+        std::string problem;
+    } cases[] = {
+        {"../../pwned1", "\"../../pwned1\"" + notAName},
+        {"a/b", "\"a/b\"" + notAName},
+        {"", "\"\"" + notAName},
+        {"A\x01.TDL", "\"A\\x01.TDL\"" + notAName},
+        {"A B.TDL", "\"A B.TDL\"" + notAName},
+        {"COMPTDL", "\"COMPTDL\"" + notAName},
+        {"123456789.TD", "\"123456789.TD\"" + notAName},
+        {"COMP.TDL", "\"COMP.TDL\": a second file of that name"},
+        {"comp.tdl", "\"comp.tdl\": a second file of that name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeviceImage image = deviceWrittenImage();
+        image.setEntry(0, 3, 20, 5000, c.name); // HHC.raw's sound chain under another name
+        writeFile("hostile.img", image.bytes);
+        EXPECT_EQ(run("check " + path("hostile.img")), 1);
+        EXPECT_NE(output.find("is damaged, 1 problem\n  " + c.problem + "\n"), std::string::npos)
+            << output;
+
+        fs::remove_all(folder / "out");
+        EXPECT_EQ(run("extract " + path("hostile.img") + " " + path("out")), 1);
+        EXPECT_EQ(readBack("out/COMP.TDL"), deviceWrittenFiles()[0].data);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder / "out"), {}), 2); // and FLST_SEQ.TDT
+        EXPECT_FALSE(fs::exists(folder / "pwned1"));
+        EXPECT_FALSE(fs::exists(fs::temp_directory_path() / "pwned1"));
+    }
+}
+
+// create writes only a regular file, and that through a new file renamed
+// over it: a device, a FIFO, a folder or a link at OUT stays as it was.
+TEST_F(Inspector, CreateReplacesOnlyARegularFileAndWritesNoRepeatedName) {
+    writeFile("A.TDL", patternBytes(100, 1));
+    const std::string modules = " q " + path("A.TDL");
+    ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+    fs::create_directory(folder / "folder");
+    writeFile("target", patternBytes(10, 2));
+    fs::create_symlink(folder / "target", folder / "link");
+    for (const std::string name : {"fifo", "folder", "link"}) {
+        EXPECT_EQ(run("create " + path(name) + modules), 1) << name;
+        EXPECT_EQ(errors, "tesk-flashfs: " + path(name) + ": exists and is not a regular file\n");
+    }
+    EXPECT_TRUE(fs::is_fifo(folder / "fifo"));
+    EXPECT_TRUE(fs::is_empty(folder / "folder"));
+    EXPECT_TRUE(fs::is_symlink(folder / "link"));
+    EXPECT_EQ(readBack("target"), patternBytes(10, 2));
+
+    // A second name for the old file still reads the old bytes: a rename, not a rewrite.
+    writeFile("old.img", patternBytes(10, 3));
+    fs::create_hard_link(folder / "old.img", folder / "second");
+    ASSERT_EQ(run("create " + path("old.img") + modules), 0) << errors;
+    EXPECT_EQ(readBack("second"), patternBytes(10, 3));
+    EXPECT_EQ(readBack("old.img").size(), imageSize(ImageFamily::Q));
+
+    EXPECT_EQ(run("create " + path("twice.img") + modules + " " + path("A.TDL")), 1);
+    EXPECT_EQ(errors, "tesk-flashfs: \"A.TDL\": a second file of that name\n");
+    EXPECT_FALSE(fs::exists(folder / "twice.img"));
+    // Nothing but the files made here: no temporary is left behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 9);
 }

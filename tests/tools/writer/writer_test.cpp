@@ -3,9 +3,11 @@
 #include "image_read_back.h"
 #include "template_cases.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -145,6 +147,28 @@ TEST_F(Writer, BadUsageWritesNothing) {
         const ToolRun result = run(TESK_WRITER_TOOL, arguments);
         EXPECT_EQ(result.status, 2) << arguments.join(' ').toStdString();
         EXPECT_TRUE(result.errors.contains("tesk-write-updater:"));
+    }
+    EXPECT_EQ(data.read(updaterFile), QByteArray());
+}
+
+// What stands at the list's name is told as it is, not as a missing file.
+TEST_F(Writer, AListThatIsNoFileIsNamedForWhatItIs) {
+    const QString folder = data.path() + "/folder.lst", fifo = data.path() + "/fifo.lst",
+                  loop = data.path() + "/loop.lst", missing = data.path() + "/none.lst";
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(loop, loop));
+    const struct {
+        QString list;
+        QString cause;
+    } cases[] = {{missing, " does not exist"},
+                 {folder, " is not a regular file"},
+                 {fifo, " is not a regular file"},
+                 {loop, " is a link loop"}};
+    for (const auto& c : cases) {
+        const ToolRun result = write(c.list);
+        EXPECT_EQ(result.status, 2) << c.list.toStdString();
+        EXPECT_EQ(result.errors, "tesk-write-updater: " + c.list + c.cause + " (see --help)\n");
     }
     EXPECT_EQ(data.read(updaterFile), QByteArray());
 }

@@ -113,6 +113,18 @@ TEST(ConsoleView, TerminalRedrawsOneLine) {
     EXPECT_NE(run.strOut.find("\r5/6 Data transmit 2912256 / 2912256"), std::string::npos);
     EXPECT_NE(run.strOut.find(" left\033[K"), std::string::npos);
     EXPECT_EQ(Lines(run.strOut).back(), "Version update completed.");
+    // Each step's line is left with its own final figures, not the next
+    // step's first ones.
+    int nTransmitLines = 0;
+    for (const std::string& strLine : Lines(run.strOut)) {
+        const std::string strShown = strLine.substr(strLine.rfind('\r') + 1);
+        long long nDone = 0, nTotal = 0;
+        if (std::sscanf(strShown.c_str(), "%*s Data transmit %lld / %lld", &nDone, &nTotal) != 2)
+            continue;
+        ++nTransmitLines;
+        EXPECT_EQ(nDone, nTotal) << strShown;
+    }
+    EXPECT_EQ(nTransmitLines, 3) << run.strOut;
 }
 
 // A pedal that fails every write of one block: the dialog's message on the

@@ -75,9 +75,18 @@ const char USAGE[] =
     "identity reply nobody asked for before the answer). Example:\n"
     "  --fault write@0x800,duplicate=10 --fault write@0x1000,status=8,delay=20\n";
 
-int Usage(const char* pszProblem) {
-    std::fprintf(stderr, "tesk-pedalsim: %s\n%s", pszProblem, USAGE);
+int Usage(const std::string& strProblem) {
+    std::fprintf(stderr, "tesk-pedalsim: %s (see --help)\n", strProblem.c_str());
     return 2;
+}
+
+bool IsValueOption(const std::string& strArg) {
+    for (const char* pszOption :
+         {"--model", "--pedals", "--api", "--name", "--flash-out", "--timing", "--link-rate",
+          "--erase-ms", "--page-ms", "--reply-latency-ms"})
+        if (strArg == pszOption)
+            return true;
+    return false;
 }
 
 // A time or rate of 0 or more; false for anything else.
@@ -261,9 +270,12 @@ int main(int argc, char** argv) {
                     strArg == "--page-ms" || strArg == "--reply-latency-ms") &&
                    bHasValue) {
             if (!ParseTiming(strArg, argv[++i], options.timing))
-                return Usage(("bad value for " + strArg).c_str());
-        } else
-            return Usage(("unknown or incomplete option " + strArg).c_str());
+                return Usage("bad value for " + strArg);
+        } else if (strArg.size() > 1 && strArg[0] == '-')
+            return Usage(bHasValue || !IsValueOption(strArg) ? "unknown option " + strArg
+                                                             : strArg + " needs a value");
+        else
+            return Usage("unexpected argument " + strArg);
     }
     if (!ParseModel(strModel, options))
         return Usage("--model needs a build name or a model id below 0x80");
