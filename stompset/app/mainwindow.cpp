@@ -30,7 +30,8 @@ MainWindow::MainWindow(QWidget* parent)
           "QProgressBar::chunk { background-color: #FF3333; }QProgressBar {border: 1px solid "
           "grey;border-radius: 1px;}")),
       rowColor(0xFFFFFF), rowColorAlternate(0xF5F5F5), rowColorSelected(0xDDFFDD),
-      appTranslator(nullptr), qtTranslator(nullptr), languageRussian(0), effectsModel(nullptr) {
+      appTranslator(nullptr), qtTranslator(nullptr), languageRussian(0), effectsModel(nullptr),
+      history(space) {
     ui->setupUi(this);
     setWindowTitle(programName + QStringLiteral(" - ") + programVersion);
 
@@ -83,6 +84,7 @@ MainWindow::MainWindow(QWidget* parent)
 
     showWorkspace();
     bindWorkspace();
+    addEditMenu();
 }
 
 MainWindow::~MainWindow() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/effects_table_model.h"
+#include "app/workspace_history.h"
 #include "builder/updater_launcher.h"
 #include "listfile/list_file_reader.h"
 #include "selection/effect_filter.h"
@@ -28,6 +29,9 @@ class MainWindow;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
+    // First, so that it is made before and destroyed after what reads it.
+    Workspace space;
+
 public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -47,6 +51,8 @@ public:
     int languageRussian;
     // The rows of tbl_Effects: the records the Workspace lists.
     EffectsTableModel* effectsModel;
+    // Undo and Redo of the Workspace's operations (Edit menu).
+    WorkspaceHistory history;
     // Starts the written updater; tests put a recorder in its place.
     std::function<bool(const QString&)> startUpdater = startDetachedUpdater;
 
@@ -112,9 +118,8 @@ private slots:
     void on_pushButton_clicked();
 
 private:
-    Workspace space;
-
     void bindWorkspace();
+    void addEditMenu();
     void showStartReport();
     void showWorkspace();
     void showFilter();

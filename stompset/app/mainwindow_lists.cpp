@@ -11,7 +11,8 @@
 void MainWindow::resetEffectsList() {
     QSettings settings(AppSettings::fileName, QSettings::IniFormat);
     settings.beginGroup(AppSettings::groupOptions);
-    space.newList(AppSettings::startModelIndex(settings));
+    const ModelIndex model = AppSettings::startModelIndex(settings);
+    history.record([this, model] { space.newList(model); });
 }
 
 bool MainWindow::saveEffectsList(const QString& fileName) {
@@ -21,7 +22,7 @@ bool MainWindow::saveEffectsList(const QString& fileName) {
 ListFile::Check MainWindow::loadEffectsList(const QString& fileName) {
     if (fileName.isEmpty())
         return ListFile::Check::Plain;
-    return space.open(fileName);
+    return history.record([this, &fileName] { return space.open(fileName); });
 }
 
 QString MainWindow::askEffectsListFileName(int mode) {

@@ -75,3 +75,11 @@ void MainWindow::showFitMode() {
     }
     setFilterControlsEnabled(!space.fitMode());
 }
+
+void MainWindow::addEditMenu() {
+    QUndoStack* stack = history.stack();
+    connect(ui->actionUndo, &QAction::triggered, stack, &QUndoStack::undo);
+    connect(ui->actionRedo, &QAction::triggered, stack, &QUndoStack::redo);
+    connect(stack, &QUndoStack::canUndoChanged, ui->actionUndo, &QAction::setEnabled);
+    connect(stack, &QUndoStack::canRedoChanged, ui->actionRedo, &QAction::setEnabled);
+}

@@ -80,6 +80,11 @@ public:
         bool writeDrumSamples = true;
         EffectFilter filter;
         bool fitMode = false;
+        bool operator==(const State& other) const {
+            return selected == other.selected && model == other.model &&
+                   writeDrumSamples == other.writeDrumSamples && filter == other.filter &&
+                   fitMode == other.fitMode;
+        }
     };
     State state() const;
     void restore(const State& state);

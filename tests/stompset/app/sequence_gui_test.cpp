@@ -14,6 +14,7 @@ class SequenceGuiTest : public QObject {
 private slots:
     void everyStepAgreesWithARecomputation();
     void stompsetAndTheWriterToolReportADamagedFolderAlike();
+    void undoBringsBackWhatUnselectAllAndNewTook();
 
 private:
     QString step(WindowHarness& h, std::mt19937& random, const QString& listFile);
@@ -120,6 +121,7 @@ void SequenceGuiTest::everyStepAgreesWithARecomputation() {
     for (int sequence = 0; sequence < 6; ++sequence) {
         QFile::remove(data.path() + QStringLiteral("/lastEditedEffects.lst"));
         WindowHarness h(data);
+        const Workspace::State start = h.window().workspace().state();
         QStringList steps;
         for (int n = 0; n < 40; ++n) {
             steps << step(h, random, listFile);
@@ -128,6 +130,19 @@ void SequenceGuiTest::everyStepAgreesWithARecomputation() {
                 QFAIL(qPrintable(fault + QStringLiteral(" after ") + steps.join(", ")));
             fitSteps += h.window().workspace().fitMode() ? 1 : 0;
         }
+        // Undoing all of it returns the start exactly; redoing all, the end.
+        const Workspace::State end = h.window().workspace().state();
+        while (h.ui().actionUndo->isEnabled()) {
+            h.ui().actionUndo->trigger();
+            const QString fault = viewFault(h);
+            if (!fault.isEmpty())
+                QFAIL(qPrintable(fault + QStringLiteral(" undoing ") + steps.join(", ")));
+        }
+        QVERIFY2(h.window().workspace().state() == start, qPrintable(steps.join(", ")));
+        while (h.ui().actionRedo->isEnabled())
+            h.ui().actionRedo->trigger();
+        QVERIFY2(h.window().workspace().state() == end, qPrintable(steps.join(", ")));
+        QCOMPARE(viewFault(h), QString());
     }
     QVERIFY(fitSteps > 10);
 }
@@ -165,6 +180,35 @@ void SequenceGuiTest::stompsetAndTheWriterToolReportADamagedFolderAlike() {
     const QString printed = QString::fromUtf8(tool.readAllStandardError());
     QVERIFY2(printed.startsWith(shown.join(QLatin1Char('\n')) + QLatin1Char('\n')),
              qPrintable(printed));
+}
+
+void SequenceGuiTest::undoBringsBackWhatUnselectAllAndNewTook() {
+    CatalogWriter data;
+    writeSequenceCatalogue(data);
+    WindowHarness h(data);
+    QVERIFY(!h.ui().actionUndo->isEnabled());
+    h.setChecked(1, true);
+    h.setChecked(3, true);
+    h.pickModel(ModelPx20);
+    const Workspace::State chosen = h.window().workspace().state();
+    // Shortcuts reach the active window only.
+    h.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&h.window()));
+    for (const bool useNew : {true, false}) {
+        if (useNew)
+            h.ui().actionNew->trigger();
+        else
+            h.ui().btn_unselectAllEffects->click();
+        QCOMPARE(h.window().workspace().usage().selectedCount, 0);
+        QTest::keyClick(&h.window(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(h.window().workspace().state() == chosen);
+        QCOMPARE(h.ui().lbl_nuberSelectedEffects->text(), QStringLiteral("2"));
+        QCOMPARE(h.ui().comboBox_selectStompBox->currentIndex(), int(ModelPx20));
+    }
+    QTest::keyClick(&h.window(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(h.window().workspace().usage().selectedCount, 0);
+    QCOMPARE(viewFault(h), QString());
+    QCOMPARE(h.ui().menuEdit->actions(), QList<QAction*>({h.ui().actionUndo, h.ui().actionRedo}));
 }
 
 QTEST_MAIN(SequenceGuiTest)
