@@ -13,6 +13,7 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QSettings;
@@ -31,6 +32,8 @@ class MainWindow : public QMainWindow {
 
     // First, so that it is made before and destroyed after what reads it.
     Workspace space;
+    // What the status bar's "Updater written" line was written from.
+    std::optional<Workspace::State> writtenState;
 
 public:
     explicit MainWindow(QWidget* parent = nullptr);
@@ -120,6 +123,8 @@ private slots:
 private:
     void bindWorkspace();
     void addEditMenu();
+    void rememberListFolder(const QString& fileName);
+    void clearStaleUpdaterLine();
     void showStartReport();
     void showWorkspace();
     void showFilter();

@@ -24,6 +24,7 @@ void MainWindow::showStartReport() {
 
 void MainWindow::bindWorkspace() {
     connect(&space, &Workspace::selectionChanged, this, &MainWindow::updateGauge);
+    connect(&space, &Workspace::selectionChanged, this, &MainWindow::clearStaleUpdaterLine);
     // Lays out and fits the columns now, so the new rows are painted once and
     // not again when the columns have been fitted to them.
     connect(&space, &Workspace::listedChanged, ui->tbl_Effects, &QTableView::doItemsLayout);

@@ -101,7 +101,7 @@ void Workspace::applyList(const EffectList& list) {
     settle(before);
 }
 
-bool Workspace::save(const QString& path) const {
+bool Workspace::save(const QString& path, QString* error) const {
     EffectList list;
     list.model = target;
     list.writeDrumSamples = drums;
@@ -113,7 +113,7 @@ bool Workspace::save(const QString& path) const {
         if (record.selected)
             list.selectedKeys << record.key;
     }
-    return ListFile::writeEffectList(path, list, keys);
+    return ListFile::writeEffectList(path, list, keys, error);
 }
 
 void Workspace::setModel(ModelIndex model) {

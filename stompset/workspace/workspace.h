@@ -57,7 +57,8 @@ public:
     void newList(ModelIndex model);
     // Leaves the state as it is when the file is refused.
     ListFile::Check open(const QString& path);
-    bool save(const QString& path) const;
+    // False when nothing was written, with the reason in `error` when one is given.
+    bool save(const QString& path, QString* error = nullptr) const;
     void setModel(ModelIndex model);
     void setWriteDrumSamples(bool write);
     void setFilter(const EffectFilter& filter);

@@ -158,6 +158,18 @@
         <translation>Правка</translation>
     </message>
     <message>
+        <source>its folder does not exist</source>
+        <translation>его папки нет</translation>
+    </message>
+    <message>
+        <source>The effects list %1 could not be saved: %2</source>
+        <translation>Не удалось сохранить список эффектов %1: %2</translation>
+    </message>
+    <message>
+        <source>Effects list saved to %1</source>
+        <translation>Список эффектов сохранён в %1</translation>
+    </message>
+    <message>
         <source>Undo</source>
         <translation>Отменить</translation>
     </message>
