@@ -330,6 +330,18 @@
         <source>its module name &quot;%1&quot; is that of a common library</source>
         <translation>имя её модуля «%1» — имя общей библиотеки</translation>
     </message>
+    <message>
+        <source>its module name is empty</source>
+        <translation>имя её модуля пусто</translation>
+    </message>
+    <message>
+        <source>its module name &quot;%1&quot; names a file outside its folder</source>
+        <translation>имя её модуля «%1» указывает на файл вне его папки</translation>
+    </message>
+    <message>
+        <source>its module name &quot;%1&quot; is longer than the 12 bytes the pedal keeps</source>
+        <translation>имя её модуля «%1» длиннее 12 байт, которые хранит педаль</translation>
+    </message>
 </context>
 <context>
     <name>Options</name>

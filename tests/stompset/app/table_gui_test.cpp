@@ -443,16 +443,24 @@ void TableGuiTest::damagedCatalogueLinesAreReportedOnceAndNotListed() {
     const int badType = damaged.addLine("3;Odd;E1.TDL;;PX-10;;;;;e;r;T;zz;x");
     const int nul =
         damaged.addLine(QStringLiteral("4;N") + QChar(0) + "ul;E1.TDL;;PX-10;;;;;e;r;T;1;x");
+    // Names that could never be written say so, not "Cannot open file".
+    const int longName = damaged.addLine("5;Long;LONGNAME_12345.TDL;;PX-10;;;;;e;r;T;1;x");
+    const int noName = damaged.addLine("6;Empty;;;PX-10;;;;;e;r;T;1;x");
     QVERIFY(damaged.writeCatalog());
     WindowHarness h(damaged);
     QCOMPARE(h.answerer().seen,
              QStringList({QStringLiteral("Warning|These lines of effects_settings.csv were "
                                          "skipped:\nline %1: it has fewer than 14 fields\n"
                                          "line %2: its type is not a hexadecimal number\n"
-                                         "line %3: it holds a NUL character")
+                                         "line %3: it holds a NUL character\n"
+                                         "line %4: its module name \"LONGNAME_12345.TDL\" is "
+                                         "longer than the 12 bytes the pedal keeps\n"
+                                         "line %5: its module name is empty")
                               .arg(shortLine)
                               .arg(badType)
-                              .arg(nul)}));
+                              .arg(nul)
+                              .arg(longName)
+                              .arg(noName)}));
     QCOMPARE(h.ui().lbl_numberAllEffects->text(), QStringLiteral("1"));
     QCOMPARE(h.listedKeys(), QList<int>({good}));
 }
