@@ -85,6 +85,7 @@ MainWindow::MainWindow(QWidget* parent)
     showWorkspace();
     bindWorkspace();
     addEditMenu();
+    addFindField();
 }
 
 MainWindow::~MainWindow() {

@@ -123,6 +123,7 @@ private slots:
 private:
     void bindWorkspace();
     void addEditMenu();
+    void addFindField();
     void rememberListFolder(const QString& fileName);
     void clearStaleUpdaterLine();
     void showStartReport();

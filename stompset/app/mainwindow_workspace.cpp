@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QShortcut>
 #include <QSignalBlocker>
 
 void MainWindow::showError(const QString& text) {
@@ -75,6 +76,17 @@ void MainWindow::showFitMode() {
         box->setCheckState(space.fitMode() ? Qt::Checked : Qt::Unchecked);
     }
     setFilterControlsEnabled(!space.fitMode());
+}
+
+void MainWindow::addFindField() {
+    connect(ui->actionFind, &QAction::triggered, this, [this] {
+        ui->lineEdit_find->setFocus(Qt::ShortcutFocusReason);
+        ui->lineEdit_find->selectAll();
+    });
+    connect(ui->lineEdit_find, &QLineEdit::textChanged, &space, &Workspace::setSearchText);
+    auto* clear = new QShortcut(QKeySequence(Qt::Key_Escape), ui->lineEdit_find);
+    clear->setContext(Qt::WidgetShortcut);
+    connect(clear, &QShortcut::activated, ui->lineEdit_find, &QLineEdit::clear);
 }
 
 void MainWindow::addEditMenu() {

@@ -138,6 +138,14 @@ void Workspace::setFilter(const EffectFilter& filter) {
     settle(before);
 }
 
+void Workspace::setSearchText(const QString& text) {
+    if (text == search)
+        return;
+    const State before = state();
+    search = text;
+    settle(before);
+}
+
 Workspace::FitEntry Workspace::enterFitMode() {
     if (fitOnly)
         return {};
@@ -186,16 +194,22 @@ void Workspace::restore(const State& state) {
     settle(before);
 }
 
+bool Workspace::found(const EffectRecord& record) const {
+    return search.isEmpty() || record.name.contains(search, Qt::CaseInsensitive) ||
+           record.descriptionEnglish.contains(search, Qt::CaseInsensitive) ||
+           record.descriptionRussian.contains(search, Qt::CaseInsensitive);
+}
+
 QVector<int> Workspace::rowsToList() const {
     QVector<int> listed;
     if (fitOnly) {
         const qint64 free = counters.freeBlocks();
         for (int i = 0; i < records.size(); ++i)
-            if (!records[i].selected && effectCost(i) <= free)
+            if (!records[i].selected && effectCost(i) <= free && found(records[i]))
                 listed << i;
     } else {
         for (int i = 0; i < records.size(); ++i)
-            if (shownFilter.passes(records[i]))
+            if (shownFilter.passes(records[i]) && found(records[i]))
                 listed << i;
     }
     return listed;

@@ -158,6 +158,10 @@
         <translation>Правка</translation>
     </message>
     <message>
+        <source>Find</source>
+        <translation>Найти</translation>
+    </message>
+    <message>
         <source>its folder does not exist</source>
         <translation>его папки нет</translation>
     </message>

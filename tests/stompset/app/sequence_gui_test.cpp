@@ -15,6 +15,7 @@ private slots:
     void everyStepAgreesWithARecomputation();
     void stompsetAndTheWriterToolReportADamagedFolderAlike();
     void undoBringsBackWhatUnselectAllAndNewTook();
+    void findNarrowsTheListWithFiltersAndFitMode();
 
 private:
     QString step(WindowHarness& h, std::mt19937& random, const QString& listFile);
@@ -26,7 +27,7 @@ QString SequenceGuiTest::step(WindowHarness& h, std::mt19937& random, const QStr
     Ui::MainWindow& ui = h.ui();
     const Workspace& workspace = h.window().workspace();
     // Unselect All and the fit box come often, or the flash stays too full for the mode.
-    switch (pick(15)) {
+    switch (pick(16)) {
     case 0:
     case 1:
     case 2: {
@@ -72,6 +73,12 @@ QString SequenceGuiTest::step(WindowHarness& h, std::mt19937& random, const QStr
     case 13:
         ui.actionNew->trigger();
         return QStringLiteral("new");
+    case 14: {
+        const QStringList texts = {"", "effect 1", "ENGLISH 1", "русский 2", "РУССКИЙ", "xyz"};
+        const QString text = texts[pick(texts.size())];
+        ui.lineEdit_find->setText(text);
+        return QStringLiteral("find ") + text;
+    }
     default:
         // The save dialog would ask before replacing the file.
         if (pick(2) == 0 || !QFile::exists(listFile)) {
@@ -208,7 +215,30 @@ void SequenceGuiTest::undoBringsBackWhatUnselectAllAndNewTook() {
     QTest::keyClick(&h.window(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(h.window().workspace().usage().selectedCount, 0);
     QCOMPARE(viewFault(h), QString());
-    QCOMPARE(h.ui().menuEdit->actions(), QList<QAction*>({h.ui().actionUndo, h.ui().actionRedo}));
+    QCOMPARE(h.ui().menuEdit->actions().mid(0, 2),
+             QList<QAction*>({h.ui().actionUndo, h.ui().actionRedo}));
+}
+
+void SequenceGuiTest::findNarrowsTheListWithFiltersAndFitMode() {
+    CatalogWriter data;
+    writeSequenceCatalogue(data); // keys 1 to 15; "Effect N", "English N", "Русский N"
+    WindowHarness h(data);
+    h.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&h.window()));
+    QTest::keyClick(&h.window(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(h.ui().lineEdit_find->hasFocus());
+    h.ui().lineEdit_find->insert(QStringLiteral("РУССКИЙ 1")); // keyClicks knows no Cyrillic
+    QCOMPARE(h.listedKeys(), QList<int>({1, 11, 12, 13, 14, 15})); // 10 is listed by no box
+    h.ui().checkBox_Drive->click();
+    QCOMPARE(h.listedKeys(), QList<int>({1, 11, 13, 14, 15}));
+    h.setChecked(1, true); // 300 blocks, 398 free
+    h.ui().checkBox_CanFitEffects->click();
+    QVERIFY(h.window().workspace().fitMode());
+    QCOMPARE(h.listedKeys(), QList<int>({10, 11, 12, 13, 14})); // 15 does not fit
+    QTest::keyClick(h.ui().lineEdit_find, Qt::Key_Escape);
+    QCOMPARE(h.ui().lineEdit_find->text(), QString());
+    QCOMPARE(h.listedKeys().size(), 13); // all but the selected one and the 700-block one
+    QCOMPARE(viewFault(h), QString());
 }
 
 QTEST_MAIN(SequenceGuiTest)
