@@ -68,6 +68,9 @@ MainWindow::MainWindow(QWidget* parent)
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     // One line per effect: a wrapped description made a row many lines tall.
     table->setWordWrap(false);
+    // A header click sorts by its column; until then rows keep the key order.
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    table->setSortingEnabled(true);
 
     applyColumnOptions();
 

@@ -29,6 +29,7 @@ private slots:
     void damagedCatalogueLinesAreReportedOnceAndNotListed();
     void aKeyOutOfLineOrderIsSelectedAndCounted();
     void rowsOfMissingModulesAreGreyedWithTheFileNamed();
+    void headerClicksSortAndKeyOrderIsTheDefault();
 
 private:
     std::unique_ptr<CatalogWriter> data;
@@ -517,6 +518,36 @@ void TableGuiTest::rowsOfMissingModulesAreGreyedWithTheFileNamed() {
     h.pickModel(ModelPx20);
     QCOMPARE(look(bassOnly), QStringLiteral("#a0a0a4|Cannot open file: B_GONE.TDL"));
     QCOMPARE(look(present), QStringLiteral("plain|"));
+}
+
+void TableGuiTest::headerClicksSortAndKeyOrderIsTheDefault() {
+    CatalogWriter many;
+    for (int blocks : {5, 4, 3, 2, 1, 1, 1, 1, 1, 1, 1})
+        many.addEffectOfBlocks(blocks); // "Effect 1" ... "Effect 11"
+    QVERIFY(many.writeCatalog());
+    WindowHarness h(many);
+    const QList<int> keyOrder = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    QCOMPARE(h.listedKeys(), keyOrder);
+    QHeaderView* header = h.table()->horizontalHeader();
+    const auto clickHeader = [&](int column) {
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                   header->height() / 2));
+    };
+    clickHeader(ColumnName);
+    QVERIFY(header->isSortIndicatorShown());
+    QCOMPARE(header->sortIndicatorSection(), int(ColumnName));
+    QCOMPARE(h.listedKeys(), QList<int>({1, 10, 11, 2, 3, 4, 5, 6, 7, 8, 9}));
+    QCOMPARE(h.cell(0, 0).toString(), QStringLiteral(" 1 ")); // rows keep their numbers
+    clickHeader(ColumnName);
+    QCOMPARE(h.listedKeys(), QList<int>({9, 8, 7, 6, 5, 4, 3, 2, 11, 10, 1}));
+    // A new listing keeps the order the user chose.
+    h.setChecked(5, true);
+    h.ui().checkBox_Dynamic->click();
+    h.ui().checkBox_Dynamic->click();
+    QCOMPARE(h.listedKeys(), QList<int>({9, 8, 7, 6, 5, 4, 3, 2, 11, 10, 1}));
+    QCOMPARE(h.check(h.rowOfKey(5)), Qt::Checked);
 }
 
 QTEST_MAIN(TableGuiTest)
