@@ -1,6 +1,7 @@
 #include "app/app_settings.h"
 #include "app/data_folder.h"
 #include "app/mainwindow.h"
+#include "app/program_identity.h"
 #include "tesk_version.h"
 
 #include <QApplication>
@@ -17,7 +18,7 @@ const QCommandLineOption dataOption("data", "Folder holding files/ with the cata
 
 void parseArguments(QCommandLineParser& parser, const QCoreApplication& app) {
     QCoreApplication::setApplicationName("stompset");
-    QCoreApplication::setApplicationVersion(TESK_VERSION);
+    QCoreApplication::setApplicationVersion(ProgramIdentity::version);
     parser.setApplicationDescription(
         "Picks the effect modules of a TESK pedal and writes a custom updater.\n"
         "Works in the current directory when it has files/, else in --data DIR, else in\n"

@@ -1,6 +1,7 @@
 // The window as a view of its Workspace: random sequences of what a user does,
 // from a fixed seed, and after every step the Workspace agrees with a
 // recomputation from scratch and the widgets agree with the Workspace.
+#include "app/program_identity.h"
 #include "window_harness.h"
 #include "workspace_check.h"
 
@@ -16,6 +17,7 @@ private slots:
     void stompsetAndTheWriterToolReportADamagedFolderAlike();
     void undoBringsBackWhatUnselectAllAndNewTook();
     void findNarrowsTheListWithFiltersAndFitMode();
+    void titleAboutAndVersionOptionShowOneNumber();
 
 private:
     QString step(WindowHarness& h, std::mt19937& random, const QString& listFile);
@@ -227,7 +229,7 @@ void SequenceGuiTest::findNarrowsTheListWithFiltersAndFitMode() {
     QVERIFY(QTest::qWaitForWindowActive(&h.window()));
     QTest::keyClick(&h.window(), Qt::Key_F, Qt::ControlModifier);
     QVERIFY(h.ui().lineEdit_find->hasFocus());
-    h.ui().lineEdit_find->insert(QStringLiteral("РУССКИЙ 1")); // keyClicks knows no Cyrillic
+    h.ui().lineEdit_find->insert(QStringLiteral("РУССКИЙ 1"));     // keyClicks knows no Cyrillic
     QCOMPARE(h.listedKeys(), QList<int>({1, 11, 12, 13, 14, 15})); // 10 is listed by no box
     h.ui().checkBox_Drive->click();
     QCOMPARE(h.listedKeys(), QList<int>({1, 11, 13, 14, 15}));
@@ -239,6 +241,22 @@ void SequenceGuiTest::findNarrowsTheListWithFiltersAndFitMode() {
     QCOMPARE(h.ui().lineEdit_find->text(), QString());
     QCOMPARE(h.listedKeys().size(), 13); // all but the selected one and the 700-block one
     QCOMPARE(viewFault(h), QString());
+}
+
+void SequenceGuiTest::titleAboutAndVersionOptionShowOneNumber() {
+    CatalogWriter data;
+    QVERIFY(data.writeCatalog());
+    QString title;
+    {
+        WindowHarness h(data);
+        title = h.window().windowTitle();
+    }
+    QProcess program;
+    program.start(QStringLiteral(STOMPSET_PROGRAM), {QStringLiteral("--version")});
+    QVERIFY(program.waitForFinished(30000));
+    const QString version = QString::fromUtf8(program.readAllStandardOutput()).trimmed();
+    QCOMPARE(version, QStringLiteral("stompset ") + ProgramIdentity::version);
+    QVERIFY(title.endsWith(QStringLiteral(" - ") + ProgramIdentity::version));
 }
 
 QTEST_MAIN(SequenceGuiTest)
