@@ -181,8 +181,14 @@ QVariant EffectsTableModel::data(const QModelIndex& index, int role) const {
                                                            : colours.alternate);
     }
     case Qt::ForegroundRole:
-    case Qt::ToolTipRole:
         return missingModuleMark(row, role);
+    case Qt::ToolTipRole: {
+        // A cut name or description can be read whole.
+        const QVariant mark = missingModuleMark(row, role);
+        if (mark.isValid() || (column != ColumnName && column != ColumnDescription))
+            return mark;
+        return text(row, column).trimmed();
+    }
     default:
         return QVariant();
     }

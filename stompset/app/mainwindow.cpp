@@ -89,6 +89,8 @@ MainWindow::MainWindow(QWidget* parent)
     bindWorkspace();
     addEditMenu();
     addFindField();
+    arrangeKeyboard();
+    fitFilterColumn();
 }
 
 MainWindow::~MainWindow() {

@@ -124,6 +124,8 @@ private:
     void bindWorkspace();
     void addEditMenu();
     void addFindField();
+    void arrangeKeyboard();
+    void fitFilterColumn();
     void rememberListFolder(const QString& fileName);
     void clearStaleUpdaterLine();
     void showStartReport();

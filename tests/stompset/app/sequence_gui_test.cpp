@@ -18,6 +18,7 @@ private slots:
     void undoBringsBackWhatUnselectAllAndNewTook();
     void findNarrowsTheListWithFiltersAndFitMode();
     void titleAboutAndVersionOptionShowOneNumber();
+    void theWindowWorksAt800By600WithTheKeyboard();
 
 private:
     QString step(WindowHarness& h, std::mt19937& random, const QString& listFile);
@@ -257,6 +258,42 @@ void SequenceGuiTest::titleAboutAndVersionOptionShowOneNumber() {
     const QString version = QString::fromUtf8(program.readAllStandardOutput()).trimmed();
     QCOMPARE(version, QStringLiteral("stompset ") + ProgramIdentity::version);
     QVERIFY(title.endsWith(QStringLiteral(" - ") + ProgramIdentity::version));
+}
+
+void SequenceGuiTest::theWindowWorksAt800By600WithTheKeyboard() {
+    CatalogWriter data;
+    writeSequenceCatalogue(data);
+    WindowHarness h(data);
+    MainWindow& w = h.window();
+    // A title bar and a panel leave some 560 of the 600.
+    QVERIFY2(w.minimumSizeHint().width() <= 800 && w.minimumSizeHint().height() <= 540,
+             qPrintable(QStringLiteral("%1x%2")
+                            .arg(w.minimumSizeHint().width())
+                            .arg(w.minimumSizeHint().height())));
+    w.resize(800, 540);
+    QTest::qWait(50);
+    QVERIFY(h.ui().pushButton->isVisible());
+    QVERIFY(w.rect().contains(h.ui().pushButton->mapTo(&w, QPoint(0, 0))));
+
+    // The full text of a cut cell.
+    QCOMPARE(h.cell(0, ColumnDescription, Qt::ToolTipRole).toString(), QStringLiteral("English 1"));
+
+    // Return presses the focused button.
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    h.ui().btn_selectAllEffects->setFocus();
+    QTest::keyClick(h.ui().btn_selectAllEffects, Qt::Key_Return);
+    QVERIFY(w.workspace().usage().selectedCount > 0);
+
+    // Tab goes down the left column before it reaches the table.
+    QList<QWidget*> visited;
+    for (QWidget* next = h.ui().comboBox_selectStompBox;
+         next && next != h.ui().tbl_Effects && visited.size() < 100;
+         next = next->nextInFocusChain())
+        visited << next;
+    QVERIFY(visited.contains(h.ui().checkBox_Q2));
+    QVERIFY(visited.contains(h.ui().checkBox_Pedal));
+    QVERIFY(visited.indexOf(h.ui().checkBox_Q2) < visited.indexOf(h.ui().checkBox_Dynamic));
 }
 
 QTEST_MAIN(SequenceGuiTest)

@@ -511,13 +511,14 @@ void TableGuiTest::rowsOfMissingModulesAreGreyedWithTheFileNamed() {
                                                                 : QStringLiteral("plain"),
                                            h.cell(row, 2, Qt::ToolTipRole).toString());
     };
+    // A row that is not marked shows its whole name as the tooltip.
     h.pickModel(ModelPx10);
-    QCOMPARE(look(present), QStringLiteral("plain|"));
+    QCOMPARE(look(present), QStringLiteral("plain|Effect 1"));
     QCOMPARE(look(missing), QStringLiteral("#a0a0a4|Cannot open file: GONE.TDL"));
-    QCOMPARE(look(bassOnly), QStringLiteral("plain|"));
+    QCOMPARE(look(bassOnly), QStringLiteral("plain|Effect 3"));
     h.pickModel(ModelPx20);
     QCOMPARE(look(bassOnly), QStringLiteral("#a0a0a4|Cannot open file: B_GONE.TDL"));
-    QCOMPARE(look(present), QStringLiteral("plain|"));
+    QCOMPARE(look(present), QStringLiteral("plain|Effect 1"));
 }
 
 void TableGuiTest::headerClicksSortAndKeyOrderIsTheDefault() {
