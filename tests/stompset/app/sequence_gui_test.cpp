@@ -275,6 +275,15 @@ void SequenceGuiTest::theWindowWorksAt800By600WithTheKeyboard() {
     QVERIFY(h.ui().pushButton->isVisible());
     QVERIFY(w.rect().contains(h.ui().pushButton->mapTo(&w, QPoint(0, 0))));
 
+    // The description's caption is never cut, even at the smallest width: the table scrolls.
+    w.resize(w.minimumSizeHint());
+    QTest::qWait(50);
+    QFont captionFont = h.table()->horizontalHeader()->font();
+    captionFont.setPointSize(12);
+    QVERIFY(h.table()->horizontalHeader()->sectionSize(ColumnDescription) >=
+            QFontMetrics(captionFont).horizontalAdvance(QStringLiteral("Description")));
+    w.resize(800, 540);
+
     // The full text of a cut cell.
     QCOMPARE(h.cell(0, ColumnDescription, Qt::ToolTipRole).toString(), QStringLiteral("English 1"));
 
