@@ -98,8 +98,8 @@ TEST(WorkspaceSequence, EveryStepAgreesWithARecomputation) {
             listed.clear();
             steps << step(workspace, random, listFile);
             const QString fault = workspaceFault(workspace);
-            ASSERT_TRUE(fault.isEmpty())
-                << fault.toStdString() << " in sequence " << sequence << ": " << steps.join(", ").toStdString();
+            ASSERT_TRUE(fault.isEmpty()) << fault.toStdString() << " in sequence " << sequence
+                                         << ": " << steps.join(", ").toStdString();
             // The rows are listed again exactly when they change.
             ASSERT_EQ(listed.count(), before != workspace.listed() ? 1 : 0)
                 << steps.join(", ").toStdString();
