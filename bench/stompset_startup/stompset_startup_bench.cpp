@@ -38,11 +38,12 @@ int measureBaseline() {
     QMainWindow window;
     window.setCentralWidget(new QTableWidget(0, 10, &window));
     showAndSettle(window);
-    std::printf("%.3f 0\n", elapsedMs(clock));
+    std::printf("%.3f 0 0\n", elapsedMs(clock));
     return 0;
 }
 
-// Child: Stompset on a demo catalogue. Prints "startUpMs refreshMs".
+// Child: Stompset on a demo catalogue. Prints "startUpMs refreshMs searchMs":
+// a filter click, then one keystroke in the search field.
 int measureStompset(int effects) {
     QTemporaryDir dir;
     QString error;
@@ -55,6 +56,7 @@ int measureStompset(int effects) {
     clock.start();
     double startUp = 0;
     double refresh = 0;
+    double search = 0;
     {
         MainWindow window;
         showAndSettle(window);
@@ -63,15 +65,20 @@ int measureStompset(int effects) {
         window.ui->checkBox_Dynamic->setChecked(false);
         QApplication::processEvents();
         refresh = elapsedMs(clock);
+        clock.restart();
+        window.ui->lineEdit_find->insert(QStringLiteral("c"));
+        QApplication::processEvents();
+        search = elapsedMs(clock);
     }
     QDir::setCurrent(QDir::tempPath());
-    std::printf("%.3f %.3f\n", startUp, refresh);
+    std::printf("%.3f %.3f %.3f\n", startUp, refresh, search);
     return 0;
 }
 
 struct Figure {
     double startUp = 0;
     double refresh = 0;
+    double search = 0;
 };
 
 double median(std::vector<double> values) {
@@ -81,7 +88,7 @@ double median(std::vector<double> values) {
 
 // Parent: runs each figure in fresh processes and takes the median.
 bool takeFigure(const QStringList& arguments, Figure& figure) {
-    std::vector<double> startUps, refreshes;
+    std::vector<double> startUps, refreshes, searches;
     for (int run = 0; run < runsPerFigure; ++run) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -90,12 +97,13 @@ bool takeFigure(const QStringList& arguments, Figure& figure) {
             return false;
         const QStringList parts = QString::fromLatin1(child.readAllStandardOutput())
                                       .split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (parts.size() != 2)
+        if (parts.size() != 3)
             return false;
         startUps.push_back(parts[0].toDouble());
         refreshes.push_back(parts[1].toDouble());
+        searches.push_back(parts[2].toDouble());
     }
-    figure = {median(startUps), median(refreshes)};
+    figure = {median(startUps), median(refreshes), median(searches)};
     return true;
 }
 
@@ -111,9 +119,10 @@ int runAll() {
     const Figure* figures[] = {&small, &large};
     const int counts[] = {225, 10000};
     for (int i = 0; i < 2; ++i)
-        std::printf("%6d effects: start-up %8.1f ms (%5.2f x baseline), filter refresh %7.1f ms\n",
+        std::printf("%6d effects: start-up %8.1f ms (%5.2f x baseline), filter refresh %7.1f ms, "
+                    "search keystroke %7.1f ms\n",
                     counts[i], figures[i]->startUp, figures[i]->startUp / baseline.startUp,
-                    figures[i]->refresh);
+                    figures[i]->refresh, figures[i]->search);
     std::printf("filter refresh, 10000 against 225 effects: %.2f x\n",
                 large.refresh / small.refresh);
     return 0;

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QFont>
 
+#include <algorithm>
+
 namespace {
 
 QString padded(const QString& text) {
@@ -36,7 +38,48 @@ EffectsTableModel::EffectsTableModel(const Workspace& workspace, RowColours colo
 void EffectsTableModel::relist() {
     beginResetModel();
     records = workspace.listed();
+    applySort();
     endResetModel();
+}
+
+void EffectsTableModel::sort(int column, Qt::SortOrder order) {
+    beginResetModel();
+    sortColumn = column;
+    sortOrder = order;
+    records = workspace.listed();
+    applySort();
+    endResetModel();
+}
+
+// Stable, so that equal cells keep the key order beneath them.
+void EffectsTableModel::applySort() {
+    if (sortColumn < 0 || sortColumn >= EffectsColumnCount)
+        return;
+    const QVector<EffectRecord>& effects = workspace.effects();
+    const auto cell = [&](int index) -> QString {
+        const EffectRecord& record = effects[index];
+        switch (sortColumn) {
+        case ColumnName:
+            return record.name;
+        case ColumnType:
+            return record.typeName;
+        case ColumnDescription:
+            return russian ? record.descriptionRussian : record.descriptionEnglish;
+        default:
+            return record.availability[sortColumn - ColumnFirstModel];
+        }
+    };
+    const auto less = [&](int a, int b) {
+        if (sortColumn == ColumnSelect)
+            return effects[a].selected && !effects[b].selected;
+        if (sortColumn == ColumnKey)
+            return effects[a].key < effects[b].key;
+        return cell(a).compare(cell(b), Qt::CaseInsensitive) < 0;
+    };
+    if (sortOrder == Qt::AscendingOrder)
+        std::stable_sort(records.begin(), records.end(), less);
+    else
+        std::stable_sort(records.begin(), records.end(), [&](int a, int b) { return less(b, a); });
 }
 
 void EffectsTableModel::clear() {
@@ -59,7 +102,9 @@ void EffectsTableModel::setRussianDescriptions(bool russianDescriptions) {
     if (russian == russianDescriptions)
         return;
     russian = russianDescriptions;
-    if (!records.isEmpty())
+    if (sortColumn == ColumnDescription)
+        sort(sortColumn, sortOrder);
+    else if (!records.isEmpty())
         emit dataChanged(index(0, ColumnDescription), index(records.size() - 1, ColumnDescription),
                          {Qt::DisplayRole});
 }
@@ -136,8 +181,14 @@ QVariant EffectsTableModel::data(const QModelIndex& index, int role) const {
                                                            : colours.alternate);
     }
     case Qt::ForegroundRole:
-    case Qt::ToolTipRole:
         return missingModuleMark(row, role);
+    case Qt::ToolTipRole: {
+        // A cut name or description can be read whole.
+        const QVariant mark = missingModuleMark(row, role);
+        if (mark.isValid() || (column != ColumnName && column != ColumnDescription))
+            return mark;
+        return text(row, column).trimmed();
+    }
     default:
         return QVariant();
     }

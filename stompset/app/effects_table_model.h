@@ -50,6 +50,8 @@ public:
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    // Column -1 is the catalogue's key order, the default.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
@@ -59,6 +61,7 @@ signals:
 
 private:
     void relist();
+    void applySort();
     void allRowsChanged(const QVector<int>& roles);
     QString text(int row, int column) const;
     QVariant missingModuleMark(int row, int role) const;
@@ -67,5 +70,7 @@ private:
     const RowColours colours;
     QVector<int> records;
     bool russian = false;
+    int sortColumn = -1;
+    Qt::SortOrder sortOrder = Qt::AscendingOrder;
     QString modelCaptions[ColumnCount];
 };

@@ -30,7 +30,8 @@ MainWindow::MainWindow(QWidget* parent)
           "QProgressBar::chunk { background-color: #FF3333; }QProgressBar {border: 1px solid "
           "grey;border-radius: 1px;}")),
       rowColor(0xFFFFFF), rowColorAlternate(0xF5F5F5), rowColorSelected(0xDDFFDD),
-      appTranslator(nullptr), qtTranslator(nullptr), languageRussian(0), effectsModel(nullptr) {
+      appTranslator(nullptr), qtTranslator(nullptr), languageRussian(0), effectsModel(nullptr),
+      history(space) {
     ui->setupUi(this);
     setWindowTitle(programName + QStringLiteral(" - ") + programVersion);
 
@@ -67,6 +68,9 @@ MainWindow::MainWindow(QWidget* parent)
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     // One line per effect: a wrapped description made a row many lines tall.
     table->setWordWrap(false);
+    // A header click sorts by its column; until then rows keep the key order.
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    table->setSortingEnabled(true);
 
     applyColumnOptions();
 
@@ -83,6 +87,10 @@ MainWindow::MainWindow(QWidget* parent)
 
     showWorkspace();
     bindWorkspace();
+    addEditMenu();
+    addFindField();
+    arrangeKeyboard();
+    fitFilterColumn();
 }
 
 MainWindow::~MainWindow() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/effects_table_model.h"
+#include "app/workspace_history.h"
 #include "builder/updater_launcher.h"
 #include "listfile/list_file_reader.h"
 #include "selection/effect_filter.h"
@@ -12,6 +13,7 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QSettings;
@@ -27,6 +29,11 @@ class MainWindow;
 // (start, table, gauge, lists, settings, languages, writing).
 class MainWindow : public QMainWindow {
     Q_OBJECT
+
+    // First, so that it is made before and destroyed after what reads it.
+    Workspace space;
+    // What the status bar's "Updater written" line was written from.
+    std::optional<Workspace::State> writtenState;
 
 public:
     explicit MainWindow(QWidget* parent = nullptr);
@@ -47,6 +54,8 @@ public:
     int languageRussian;
     // The rows of tbl_Effects: the records the Workspace lists.
     EffectsTableModel* effectsModel;
+    // Undo and Redo of the Workspace's operations (Edit menu).
+    WorkspaceHistory history;
     // Starts the written updater; tests put a recorder in its place.
     std::function<bool(const QString&)> startUpdater = startDetachedUpdater;
 
@@ -112,9 +121,13 @@ private slots:
     void on_pushButton_clicked();
 
 private:
-    Workspace space;
-
     void bindWorkspace();
+    void addEditMenu();
+    void addFindField();
+    void arrangeKeyboard();
+    void fitFilterColumn();
+    void rememberListFolder(const QString& fileName);
+    void clearStaleUpdaterLine();
     void showStartReport();
     void showWorkspace();
     void showFilter();

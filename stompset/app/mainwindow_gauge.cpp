@@ -28,7 +28,7 @@ void MainWindow::on_comboBox_selectStompBox_activated(int index) {
         settings.setValue(AppSettings::keyLastUsedStompBoxIndex, index);
         settings.endGroup();
     }
-    space.setModel(index);
+    history.record([this, index] { space.setModel(index); });
 }
 
 void MainWindow::on_checkBox_writeDrumSamples_stateChanged(int) {
@@ -39,5 +39,6 @@ void MainWindow::on_checkBox_writeDrumSamples_stateChanged(int) {
                           ui->checkBox_writeDrumSamples->isChecked());
         settings.endGroup();
     }
-    space.setWriteDrumSamples(ui->checkBox_writeDrumSamples->isChecked());
+    const bool write = ui->checkBox_writeDrumSamples->isChecked();
+    history.record([this, write] { space.setWriteDrumSamples(write); });
 }

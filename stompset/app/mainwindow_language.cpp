@@ -52,6 +52,7 @@ void MainWindow::switchLanguage(const QString& locale) {
     QApplication::installTranslator(qtTranslator);
     ui->retranslateUi(this);
     effectsModel->retranslateHeaders();
+    fitFilterColumn();
 }
 
 void MainWindow::useLanguage(bool russian) {

@@ -29,7 +29,7 @@ EffectFilter MainWindow::currentFilter() const {
 }
 
 void MainWindow::refreshTable() {
-    space.setFilter(currentFilter());
+    history.record([this] { space.setFilter(currentFilter()); });
 }
 
 void MainWindow::setFilterControlsEnabled(bool enabled) {
@@ -52,10 +52,10 @@ void MainWindow::showFitWarning() {
 
 void MainWindow::on_checkBox_CanFitEffects_stateChanged(int) {
     if (!ui->checkBox_CanFitEffects->isChecked()) {
-        space.leaveFitMode();
+        history.record([this] { space.leaveFitMode(); });
         return;
     }
-    const Workspace::FitEntry entry = space.enterFitMode();
+    const Workspace::FitEntry entry = history.record([this] { return space.enterFitMode(); });
     if (entry.allFit)
         showInfo(tr("Any of the effects can fit"));
     if (entry.noneFits)
@@ -83,18 +83,20 @@ void MainWindow::tbl_Effects_spacePressed() {
 
 void MainWindow::tbl_Effects_checkChanged(int row, bool checked) {
     const int index = effectsModel->recordIndexOfRow(row);
-    if (checked)
-        space.check(index);
-    else
-        space.uncheck(index);
+    history.record([this, index, checked] {
+        if (checked)
+            space.check(index);
+        else
+            space.uncheck(index);
+    });
 }
 
 void MainWindow::on_btn_selectAllEffects_clicked() {
-    space.selectAll();
+    history.record([this] { space.selectAll(); });
 }
 
 void MainWindow::on_btn_unselectAllEffects_clicked() {
-    space.unselectAll();
+    history.record([this] { space.unselectAll(); });
 }
 
 void MainWindow::setBoxesQuietly(const QVector<QCheckBox*>& boxes, bool checked) {

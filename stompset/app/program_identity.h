@@ -1,11 +1,14 @@
 #pragma once
 
+#include "tesk_version.h"
+
 #include <QString>
 
-// The name and version the window title and the About box show.
+// The name and version the window title, the About box and --version show:
+// the package's one version number.
 namespace ProgramIdentity {
 
 inline const QString name = QStringLiteral("Stompset");
-inline const QString version = QStringLiteral("1.1.1");
+inline const QString version = QStringLiteral(TESK_VERSION);
 
 } // namespace ProgramIdentity

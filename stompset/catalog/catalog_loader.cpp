@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QSet>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -47,6 +48,23 @@ QString unlistableModule(const EffectRecord& record) {
         if (isSafeModuleFileName(name) && !flashfs::effectListCanName(name.toUtf8().toStdString()))
             return name;
     return QString();
+}
+
+// Why a module name cannot name a file of its folder that fits the image's
+// name field, or nullptr when it can. Such a record could never be written.
+static_assert(moduleNameFieldBytes == 12, "the reason below names the field's size");
+
+const char* moduleNameFault(const QString& name) {
+    if (name.isEmpty())
+        return QT_TRANSLATE_NOOP("MainWindow", "its module name is empty");
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+        name.contains(QLatin1String("..")))
+        return QT_TRANSLATE_NOOP("MainWindow",
+                                 "its module name \"%1\" names a file outside its folder");
+    if (!isSafeModuleFileName(name))
+        return QT_TRANSLATE_NOOP(
+            "MainWindow", "its module name \"%1\" is longer than the 12 bytes the pedal keeps");
+    return nullptr;
 }
 
 // Empty unless the record names a common library as one of its modules. The
@@ -136,6 +154,14 @@ CatalogLoad loadEffectCatalog(const DataFolder& folder) {
             continue;
         }
         keys.insert(record.key);
+        QStringList modules(record.fileName);
+        if (isBassType(record.type))
+            modules << record.bassFileName;
+        const auto badName = std::find_if(modules.cbegin(), modules.cend(), moduleNameFault);
+        if (badName != modules.cend()) {
+            load.skippedLines.push_back({n + 1, moduleNameFault(*badName), *badName});
+            continue;
+        }
         const QString unlistable = unlistableModule(record);
         if (!unlistable.isEmpty()) {
             load.skippedLines.push_back(

@@ -1,17 +1,29 @@
 #include "listfile/atomic_settings.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
-bool writeSettingsAtomically(const QString& fileName, const std::function<void(QSettings&)>& fill) {
-    if (fileName.isEmpty())
+bool writeSettingsAtomically(const QString& fileName, const std::function<void(QSettings&)>& fill,
+                             QString* error) {
+    const auto fail = [error](const QString& reason) {
+        if (error)
+            *error = reason;
         return false;
+    };
+    if (fileName.isEmpty())
+        return fail(QStringLiteral("no file name"));
     const QFileInfo target(fileName);
+    if (!target.absoluteDir().exists())
+        return fail(QStringLiteral("the folder %1 does not exist")
+                        .arg(QDir::toNativeSeparators(target.absolutePath())));
     QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
                         QStringLiteral(".XXXXXX"));
     if (!temp.open())
-        return false;
+        return fail(temp.errorString());
     const QString tempName = temp.fileName();
     temp.close();
     {
@@ -19,7 +31,7 @@ bool writeSettingsAtomically(const QString& fileName, const std::function<void(Q
         fill(settings);
         settings.sync();
         if (settings.status() != QSettings::NoError)
-            return false;
+            return fail(QStringLiteral("the file could not be written (disk full?)"));
     }
     const QFile::Permissions permissions =
         target.exists() ? target.permissions()
@@ -28,7 +40,7 @@ bool writeSettingsAtomically(const QString& fileName, const std::function<void(Q
     QFile::setPermissions(tempName, permissions);
     if (std::rename(QFile::encodeName(tempName).constData(),
                     QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
-        return false;
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
     temp.setAutoRemove(false);
     return true;
 }

@@ -53,29 +53,33 @@ Check readEffectList(const QString& path, EffectList& list) {
     return check;
 }
 
-bool writeEffectList(const QString& path, const EffectList& list, const QVector<int>& keys) {
-    return writeSettingsAtomically(path, [&](QSettings& settings) {
-        settings.beginGroup(groupMain);
-        settings.setValue(keyVersion, listVersion);
-        settings.endGroup();
+bool writeEffectList(const QString& path, const EffectList& list, const QVector<int>& keys,
+                     QString* error) {
+    return writeSettingsAtomically(
+        path,
+        [&](QSettings& settings) {
+            settings.beginGroup(groupMain);
+            settings.setValue(keyVersion, listVersion);
+            settings.endGroup();
 
-        settings.beginGroup(groupOptions);
-        settings.setValue(keyModel, list.model);
-        settings.setValue(keyDrums, list.writeDrumSamples);
-        settings.endGroup();
+            settings.beginGroup(groupOptions);
+            settings.setValue(keyModel, list.model);
+            settings.setValue(keyDrums, list.writeDrumSamples);
+            settings.endGroup();
 
-        settings.beginGroup(groupFilters);
-        for (int c = 0; c < ColumnCount; ++c)
-            settings.setValue(modelFilterKeys[c], list.filter.models[c]);
-        for (int t = 0; t < TypeBoxCount; ++t)
-            settings.setValue(typeFilterKeys[t], list.filter.types[t]);
-        settings.endGroup();
+            settings.beginGroup(groupFilters);
+            for (int c = 0; c < ColumnCount; ++c)
+                settings.setValue(modelFilterKeys[c], list.filter.models[c]);
+            for (int t = 0; t < TypeBoxCount; ++t)
+                settings.setValue(typeFilterKeys[t], list.filter.types[t]);
+            settings.endGroup();
 
-        settings.beginGroup(groupEffects);
-        for (int key : keys)
-            settings.setValue(QString::number(key), list.selectedKeys.contains(key));
-        settings.endGroup();
-    });
+            settings.beginGroup(groupEffects);
+            for (int key : keys)
+                settings.setValue(QString::number(key), list.selectedKeys.contains(key));
+            settings.endGroup();
+        },
+        error);
 }
 
 } // namespace ListFile

@@ -25,7 +25,8 @@ namespace ListFile {
 Check readEffectList(const QString& path, EffectList& list);
 
 // Writes every key of `keys`, selected or not, through a temporary file.
-// False when nothing was written.
-bool writeEffectList(const QString& path, const EffectList& list, const QVector<int>& keys);
+// False when nothing was written, with the reason in `error` when one is given.
+bool writeEffectList(const QString& path, const EffectList& list, const QVector<int>& keys,
+                     QString* error = nullptr);
 
 } // namespace ListFile

@@ -101,7 +101,7 @@ void Workspace::applyList(const EffectList& list) {
     settle(before);
 }
 
-bool Workspace::save(const QString& path) const {
+bool Workspace::save(const QString& path, QString* error) const {
     EffectList list;
     list.model = target;
     list.writeDrumSamples = drums;
@@ -113,7 +113,7 @@ bool Workspace::save(const QString& path) const {
         if (record.selected)
             list.selectedKeys << record.key;
     }
-    return ListFile::writeEffectList(path, list, keys);
+    return ListFile::writeEffectList(path, list, keys, error);
 }
 
 void Workspace::setModel(ModelIndex model) {
@@ -135,6 +135,14 @@ void Workspace::setWriteDrumSamples(bool write) {
 void Workspace::setFilter(const EffectFilter& filter) {
     const State before = state();
     shownFilter = filter;
+    settle(before);
+}
+
+void Workspace::setSearchText(const QString& text) {
+    if (text == search)
+        return;
+    const State before = state();
+    search = text;
     settle(before);
 }
 
@@ -186,16 +194,22 @@ void Workspace::restore(const State& state) {
     settle(before);
 }
 
+bool Workspace::found(const EffectRecord& record) const {
+    return search.isEmpty() || record.name.contains(search, Qt::CaseInsensitive) ||
+           record.descriptionEnglish.contains(search, Qt::CaseInsensitive) ||
+           record.descriptionRussian.contains(search, Qt::CaseInsensitive);
+}
+
 QVector<int> Workspace::rowsToList() const {
     QVector<int> listed;
     if (fitOnly) {
         const qint64 free = counters.freeBlocks();
         for (int i = 0; i < records.size(); ++i)
-            if (!records[i].selected && effectCost(i) <= free)
+            if (!records[i].selected && effectCost(i) <= free && found(records[i]))
                 listed << i;
     } else {
         for (int i = 0; i < records.size(); ++i)
-            if (shownFilter.passes(records[i]))
+            if (shownFilter.passes(records[i]) && found(records[i]))
                 listed << i;
     }
     return listed;

@@ -42,8 +42,11 @@ public:
     const EffectFilter& filter() const { return shownFilter; }
     const FlashUsage& usage() const { return counters; }
     bool fitMode() const { return fitOnly; }
+    // Text that a listed record's name or a description holds, whatever the case.
+    const QString& searchText() const { return search; }
     // Record indexes to list, in catalogue order: the filtered records, or in
-    // the fit mode every unselected record that fits in the free blocks.
+    // the fit mode every unselected record that fits in the free blocks; of
+    // either only those that the search text finds.
     const QVector<int>& listed() const { return rows; }
     // Blocks that selecting the record would add now.
     qint64 effectCost(int index) const;
@@ -57,10 +60,13 @@ public:
     void newList(ModelIndex model);
     // Leaves the state as it is when the file is refused.
     ListFile::Check open(const QString& path);
-    bool save(const QString& path) const;
+    // False when nothing was written, with the reason in `error` when one is given.
+    bool save(const QString& path, QString* error = nullptr) const;
     void setModel(ModelIndex model);
     void setWriteDrumSamples(bool write);
     void setFilter(const EffectFilter& filter);
+    // Narrows the listed records; not an edit of the list, so not in State.
+    void setSearchText(const QString& text);
 
     // The fit mode is entered only when some effects fit and some do not.
     struct FitEntry {
@@ -80,6 +86,11 @@ public:
         bool writeDrumSamples = true;
         EffectFilter filter;
         bool fitMode = false;
+        bool operator==(const State& other) const {
+            return selected == other.selected && model == other.model &&
+                   writeDrumSamples == other.writeDrumSamples && filter == other.filter &&
+                   fitMode == other.fitMode;
+        }
     };
     State state() const;
     void restore(const State& state);
@@ -101,6 +112,7 @@ private:
     // what changed since `before`.
     void settle(const State& before);
     QVector<int> rowsToList() const;
+    bool found(const EffectRecord& record) const;
 
     DataFolder dataFolder;
     QVector<EffectRecord> records;
@@ -111,6 +123,7 @@ private:
     bool drums = true;
     EffectFilter shownFilter;
     bool fitOnly = false;
+    QString search;
     FlashUsage counters;
     QVector<int> rows;
 };

@@ -37,13 +37,11 @@ DataFolder makeFolder() {
     return folder;
 }
 
-void checkSize(const QString& folder, const QString& name, qint64 size, int blocks,
-               const QStringList& unopened) {
+void checkSize(const QString& folder, const QString& name, qint64 size, int blocks) {
     FUZZ_REQUIRE(size >= 0 && blocks == blocksForFileSize(size));
-    if (!isSafeModuleFileName(name))
-        FUZZ_REQUIRE(size == 0 && unopened.contains(name));
-    else
-        FUZZ_REQUIRE(size == probeModuleFile(folder, name).size);
+    // A name that cannot be written leaves its line skipped.
+    FUZZ_REQUIRE(isSafeModuleFileName(name));
+    FUZZ_REQUIRE(size == probeModuleFile(folder, name).size);
 }
 
 } // namespace
@@ -63,11 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_REQUIRE(load.catalogOpened);
     FUZZ_REQUIRE(size_t(load.effects.size()) <= size - 4);
     for (const EffectRecord& record : load.effects) {
-        checkSize(folder.effectsFolder(), record.fileName, record.fileSize, record.blocks,
-                  load.unopenedFiles);
+        checkSize(folder.effectsFolder(), record.fileName, record.fileSize, record.blocks);
         if (isBassType(record.type))
             checkSize(folder.bassFolder(), record.bassFileName, record.bassFileSize,
-                      record.bassBlocks, load.unopenedFiles);
+                      record.bassBlocks);
     }
     return 0;
 }

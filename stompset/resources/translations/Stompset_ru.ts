@@ -178,6 +178,34 @@
         <translation>Файл</translation>
     </message>
     <message>
+        <source>Edit</source>
+        <translation>Правка</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Найти</translation>
+    </message>
+    <message>
+        <source>its folder does not exist</source>
+        <translation>его папки нет</translation>
+    </message>
+    <message>
+        <source>The effects list %1 could not be saved: %2</source>
+        <translation>Не удалось сохранить список эффектов %1: %2</translation>
+    </message>
+    <message>
+        <source>Effects list saved to %1</source>
+        <translation>Список эффектов сохранён в %1</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Отменить</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Повторить</translation>
+    </message>
+    <message>
         <source>Filters</source>
         <translation>Фильтры</translation>
     </message>
@@ -329,6 +357,18 @@
     <message>
         <source>its module name &quot;%1&quot; is that of a common library</source>
         <translation>имя её модуля «%1» — имя общей библиотеки</translation>
+    </message>
+    <message>
+        <source>its module name is empty</source>
+        <translation>имя её модуля пусто</translation>
+    </message>
+    <message>
+        <source>its module name &quot;%1&quot; names a file outside its folder</source>
+        <translation>имя её модуля «%1» указывает на файл вне его папки</translation>
+    </message>
+    <message>
+        <source>its module name &quot;%1&quot; is longer than the 12 bytes the pedal keeps</source>
+        <translation>имя её модуля «%1» длиннее 12 байт, которые хранит педаль</translation>
     </message>
 </context>
 <context>

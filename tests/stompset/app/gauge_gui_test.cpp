@@ -184,14 +184,16 @@ void GaugeGuiTest::startUpMessagesNameBareFiles() {
     QVERIFY(QFile::remove(data.path() + QStringLiteral("/files/drums/Snr2.raw")));
     {
         WindowHarness h(data);
-        QCOMPARE(h.answerer().seen,
-                 QStringList(
-                     {"Error|Cannot open file: GONE.TDL", "Error|Cannot open file: B_GONE.TDL",
-                      "Error|Cannot open file: ../../x.TDL", "Error|Cannot open file: B_GONE.TDL",
-                      "Error|Cannot open file: Snr2.raw"}));
-        QVERIFY(h.answerer().icons.count(QMessageBox::Critical) == 5);
-        QCOMPARE(h.ui().lbl_numberAllEffects->text(), QStringLiteral("2"));
-        QCOMPARE(h.rowCount(), 2);
+        // A name outside the folder is never tried: its line is skipped and says why.
+        QCOMPARE(
+            h.answerer().seen,
+            QStringList({"Error|Cannot open file: GONE.TDL", "Error|Cannot open file: B_GONE.TDL",
+                         "Warning|These lines of effects_settings.csv were skipped:\nline 3: "
+                         "its module name \"../../x.TDL\" names a file outside its folder",
+                         "Error|Cannot open file: Snr2.raw"}));
+        QVERIFY(h.answerer().icons.count(QMessageBox::Critical) == 3);
+        QCOMPARE(h.ui().lbl_numberAllEffects->text(), QStringLiteral("1"));
+        QCOMPARE(h.rowCount(), 1);
     }
     QVERIFY(QFile::remove(data.path() + QStringLiteral("/files/effects_settings.csv")));
     WindowHarness h(data);

@@ -1,6 +1,7 @@
 // The window as a view of its Workspace: random sequences of what a user does,
 // from a fixed seed, and after every step the Workspace agrees with a
 // recomputation from scratch and the widgets agree with the Workspace.
+#include "app/program_identity.h"
 #include "window_harness.h"
 #include "workspace_check.h"
 
@@ -14,6 +15,10 @@ class SequenceGuiTest : public QObject {
 private slots:
     void everyStepAgreesWithARecomputation();
     void stompsetAndTheWriterToolReportADamagedFolderAlike();
+    void undoBringsBackWhatUnselectAllAndNewTook();
+    void findNarrowsTheListWithFiltersAndFitMode();
+    void titleAboutAndVersionOptionShowOneNumber();
+    void theWindowWorksAt800By600WithTheKeyboard();
 
 private:
     QString step(WindowHarness& h, std::mt19937& random, const QString& listFile);
@@ -25,7 +30,7 @@ QString SequenceGuiTest::step(WindowHarness& h, std::mt19937& random, const QStr
     Ui::MainWindow& ui = h.ui();
     const Workspace& workspace = h.window().workspace();
     // Unselect All and the fit box come often, or the flash stays too full for the mode.
-    switch (pick(15)) {
+    switch (pick(16)) {
     case 0:
     case 1:
     case 2: {
@@ -71,6 +76,12 @@ QString SequenceGuiTest::step(WindowHarness& h, std::mt19937& random, const QStr
     case 13:
         ui.actionNew->trigger();
         return QStringLiteral("new");
+    case 14: {
+        const QStringList texts = {"", "effect 1", "ENGLISH 1", "русский 2", "РУССКИЙ", "xyz"};
+        const QString text = texts[pick(texts.size())];
+        ui.lineEdit_find->setText(text);
+        return QStringLiteral("find ") + text;
+    }
     default:
         // The save dialog would ask before replacing the file.
         if (pick(2) == 0 || !QFile::exists(listFile)) {
@@ -120,6 +131,7 @@ void SequenceGuiTest::everyStepAgreesWithARecomputation() {
     for (int sequence = 0; sequence < 6; ++sequence) {
         QFile::remove(data.path() + QStringLiteral("/lastEditedEffects.lst"));
         WindowHarness h(data);
+        const Workspace::State start = h.window().workspace().state();
         QStringList steps;
         for (int n = 0; n < 40; ++n) {
             steps << step(h, random, listFile);
@@ -128,6 +140,19 @@ void SequenceGuiTest::everyStepAgreesWithARecomputation() {
                 QFAIL(qPrintable(fault + QStringLiteral(" after ") + steps.join(", ")));
             fitSteps += h.window().workspace().fitMode() ? 1 : 0;
         }
+        // Undoing all of it returns the start exactly; redoing all, the end.
+        const Workspace::State end = h.window().workspace().state();
+        while (h.ui().actionUndo->isEnabled()) {
+            h.ui().actionUndo->trigger();
+            const QString fault = viewFault(h);
+            if (!fault.isEmpty())
+                QFAIL(qPrintable(fault + QStringLiteral(" undoing ") + steps.join(", ")));
+        }
+        QVERIFY2(h.window().workspace().state() == start, qPrintable(steps.join(", ")));
+        while (h.ui().actionRedo->isEnabled())
+            h.ui().actionRedo->trigger();
+        QVERIFY2(h.window().workspace().state() == end, qPrintable(steps.join(", ")));
+        QCOMPARE(viewFault(h), QString());
     }
     QVERIFY(fitSteps > 10);
 }
@@ -165,6 +190,119 @@ void SequenceGuiTest::stompsetAndTheWriterToolReportADamagedFolderAlike() {
     const QString printed = QString::fromUtf8(tool.readAllStandardError());
     QVERIFY2(printed.startsWith(shown.join(QLatin1Char('\n')) + QLatin1Char('\n')),
              qPrintable(printed));
+}
+
+void SequenceGuiTest::undoBringsBackWhatUnselectAllAndNewTook() {
+    CatalogWriter data;
+    writeSequenceCatalogue(data);
+    WindowHarness h(data);
+    QVERIFY(!h.ui().actionUndo->isEnabled());
+    h.setChecked(1, true);
+    h.setChecked(3, true);
+    h.pickModel(ModelPx20);
+    const Workspace::State chosen = h.window().workspace().state();
+    // Shortcuts reach the active window only.
+    h.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&h.window()));
+    for (const bool useNew : {true, false}) {
+        if (useNew)
+            h.ui().actionNew->trigger();
+        else
+            h.ui().btn_unselectAllEffects->click();
+        QCOMPARE(h.window().workspace().usage().selectedCount, 0);
+        QTest::keyClick(&h.window(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(h.window().workspace().state() == chosen);
+        QCOMPARE(h.ui().lbl_nuberSelectedEffects->text(), QStringLiteral("2"));
+        QCOMPARE(h.ui().comboBox_selectStompBox->currentIndex(), int(ModelPx20));
+    }
+    QTest::keyClick(&h.window(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(h.window().workspace().usage().selectedCount, 0);
+    QCOMPARE(viewFault(h), QString());
+    QCOMPARE(h.ui().menuEdit->actions().mid(0, 2),
+             QList<QAction*>({h.ui().actionUndo, h.ui().actionRedo}));
+}
+
+void SequenceGuiTest::findNarrowsTheListWithFiltersAndFitMode() {
+    CatalogWriter data;
+    writeSequenceCatalogue(data); // keys 1 to 15; "Effect N", "English N", "Русский N"
+    WindowHarness h(data);
+    h.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&h.window()));
+    QTest::keyClick(&h.window(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(h.ui().lineEdit_find->hasFocus());
+    h.ui().lineEdit_find->insert(QStringLiteral("РУССКИЙ 1"));     // keyClicks knows no Cyrillic
+    QCOMPARE(h.listedKeys(), QList<int>({1, 11, 12, 13, 14, 15})); // 10 is listed by no box
+    h.ui().checkBox_Drive->click();
+    QCOMPARE(h.listedKeys(), QList<int>({1, 11, 13, 14, 15}));
+    h.setChecked(1, true); // 300 blocks, 398 free
+    h.ui().checkBox_CanFitEffects->click();
+    QVERIFY(h.window().workspace().fitMode());
+    QCOMPARE(h.listedKeys(), QList<int>({10, 11, 12, 13, 14})); // 15 does not fit
+    QTest::keyClick(h.ui().lineEdit_find, Qt::Key_Escape);
+    QCOMPARE(h.ui().lineEdit_find->text(), QString());
+    QCOMPARE(h.listedKeys().size(), 13); // all but the selected one and the 700-block one
+    QCOMPARE(viewFault(h), QString());
+}
+
+void SequenceGuiTest::titleAboutAndVersionOptionShowOneNumber() {
+    CatalogWriter data;
+    QVERIFY(data.writeCatalog());
+    QString title;
+    {
+        WindowHarness h(data);
+        title = h.window().windowTitle();
+    }
+    QProcess program;
+    program.start(QStringLiteral(STOMPSET_PROGRAM), {QStringLiteral("--version")});
+    QVERIFY(program.waitForFinished(30000));
+    const QString version = QString::fromUtf8(program.readAllStandardOutput()).trimmed();
+    QCOMPARE(version, QStringLiteral("stompset ") + ProgramIdentity::version);
+    QVERIFY(title.endsWith(QStringLiteral(" - ") + ProgramIdentity::version));
+}
+
+void SequenceGuiTest::theWindowWorksAt800By600WithTheKeyboard() {
+    CatalogWriter data;
+    writeSequenceCatalogue(data);
+    WindowHarness h(data);
+    MainWindow& w = h.window();
+    // A title bar and a panel leave some 560 of the 600.
+    QVERIFY2(w.minimumSizeHint().width() <= 800 && w.minimumSizeHint().height() <= 540,
+             qPrintable(QStringLiteral("%1x%2")
+                            .arg(w.minimumSizeHint().width())
+                            .arg(w.minimumSizeHint().height())));
+    w.resize(800, 540);
+    QTest::qWait(50);
+    QVERIFY(h.ui().pushButton->isVisible());
+    QVERIFY(w.rect().contains(h.ui().pushButton->mapTo(&w, QPoint(0, 0))));
+
+    // The description's caption is never cut, even at the smallest width: the table scrolls.
+    w.resize(w.minimumSizeHint());
+    QTest::qWait(50);
+    QFont captionFont = h.table()->horizontalHeader()->font();
+    captionFont.setPointSize(12);
+    QVERIFY(h.table()->horizontalHeader()->sectionSize(ColumnDescription) >=
+            QFontMetrics(captionFont).horizontalAdvance(QStringLiteral("Description")));
+    w.resize(800, 540);
+
+    // The full text of a cut cell.
+    QCOMPARE(h.cell(0, ColumnDescription, Qt::ToolTipRole).toString(), QStringLiteral("English 1"));
+
+    // Return presses the focused button.
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    h.ui().btn_selectAllEffects->setFocus();
+    QTest::keyClick(h.ui().btn_selectAllEffects, Qt::Key_Return);
+    QVERIFY(w.workspace().usage().selectedCount > 0);
+
+    // Tab goes down the left column before it reaches the table.
+    QList<QWidget*> visited;
+    for (QWidget* next = h.ui().comboBox_selectStompBox;
+         next && next != h.ui().tbl_Effects && visited.size() < 100;
+         next = next->nextInFocusChain())
+        visited << next;
+    QVERIFY(visited.contains(h.ui().checkBox_Q2));
+    QVERIFY(visited.contains(h.ui().checkBox_Pedal));
+    QVERIFY(visited.indexOf(h.ui().checkBox_Q2) < visited.indexOf(h.ui().checkBox_Dynamic));
 }
 
 QTEST_MAIN(SequenceGuiTest)

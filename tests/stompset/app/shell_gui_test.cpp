@@ -6,6 +6,8 @@
 #include "ui_options.h"
 #include "window_harness.h"
 
+#include <QStatusBar>
+
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -39,6 +41,7 @@ private slots:
     void openAndNewLeaveCanFitOnly();
     void saveAddsTheListExtension_data();
     void saveAddsTheListExtension();
+    void aFailedSaveSaysWhyAndIsNotRemembered();
     void optionsDialogColumns();
     void switchingLanguages();
     void helpDialogs();
@@ -415,17 +418,36 @@ void ShellGuiTest::saveAddsTheListExtension_data() {
                                     << "kept.lst";
     QTest::newRow("another extension") << "other.cfg"
                                        << "other.cfg";
+    QTest::newRow("dot in the folder name") << "my.lists/mysel"
+                                            << "my.lists/mysel.lst";
 }
 
 void ShellGuiTest::saveAddsTheListExtension() {
     QFETCH(QString, typed);
     QFETCH(QString, written);
     WindowHarness h(*data);
+    QVERIFY(QDir::current().mkpath("my.lists"));
     h.answerer().chooseFile(QDir::current().absoluteFilePath(typed));
     h.ui().actionSave->trigger();
     QSettings saved(written, QSettings::IniFormat);
     QCOMPARE(saved.value("main/version").toInt(), 1);
     QCOMPARE(QFile::exists(typed), typed == written);
+    QCOMPARE(h.window().statusBar()->currentMessage(),
+             "Effects list saved to " +
+                 QDir::toNativeSeparators(QDir::current().absoluteFilePath(written)));
+}
+
+void ShellGuiTest::aFailedSaveSaysWhyAndIsNotRemembered() {
+    WindowHarness h(*data);
+    const QString missing = QDir::current().absoluteFilePath("gone/mine.lst");
+    h.answerer().chooseFile(missing);
+    h.ui().actionSave->trigger();
+    QCOMPARE(h.answerer().seen,
+             QStringList("Error|The effects list " + QDir::toNativeSeparators(missing) +
+                         " could not be saved: its folder does not exist"));
+    QCOMPARE(h.window().statusBar()->currentMessage(), QString());
+    QSettings options("options.cfg", QSettings::IniFormat);
+    QVERIFY(!options.value("main/lastEffectsListPatch").toString().endsWith("gone"));
 }
 
 void ShellGuiTest::optionsDialogColumns() {

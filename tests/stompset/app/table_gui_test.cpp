@@ -29,6 +29,7 @@ private slots:
     void damagedCatalogueLinesAreReportedOnceAndNotListed();
     void aKeyOutOfLineOrderIsSelectedAndCounted();
     void rowsOfMissingModulesAreGreyedWithTheFileNamed();
+    void headerClicksSortAndKeyOrderIsTheDefault();
 
 private:
     std::unique_ptr<CatalogWriter> data;
@@ -443,16 +444,24 @@ void TableGuiTest::damagedCatalogueLinesAreReportedOnceAndNotListed() {
     const int badType = damaged.addLine("3;Odd;E1.TDL;;PX-10;;;;;e;r;T;zz;x");
     const int nul =
         damaged.addLine(QStringLiteral("4;N") + QChar(0) + "ul;E1.TDL;;PX-10;;;;;e;r;T;1;x");
+    // Names that could never be written say so, not "Cannot open file".
+    const int longName = damaged.addLine("5;Long;LONGNAME_12345.TDL;;PX-10;;;;;e;r;T;1;x");
+    const int noName = damaged.addLine("6;Empty;;;PX-10;;;;;e;r;T;1;x");
     QVERIFY(damaged.writeCatalog());
     WindowHarness h(damaged);
     QCOMPARE(h.answerer().seen,
              QStringList({QStringLiteral("Warning|These lines of effects_settings.csv were "
                                          "skipped:\nline %1: it has fewer than 14 fields\n"
                                          "line %2: its type is not a hexadecimal number\n"
-                                         "line %3: it holds a NUL character")
+                                         "line %3: it holds a NUL character\n"
+                                         "line %4: its module name \"LONGNAME_12345.TDL\" is "
+                                         "longer than the 12 bytes the pedal keeps\n"
+                                         "line %5: its module name is empty")
                               .arg(shortLine)
                               .arg(badType)
-                              .arg(nul)}));
+                              .arg(nul)
+                              .arg(longName)
+                              .arg(noName)}));
     QCOMPARE(h.ui().lbl_numberAllEffects->text(), QStringLiteral("1"));
     QCOMPARE(h.listedKeys(), QList<int>({good}));
 }
@@ -502,13 +511,44 @@ void TableGuiTest::rowsOfMissingModulesAreGreyedWithTheFileNamed() {
                                                                 : QStringLiteral("plain"),
                                            h.cell(row, 2, Qt::ToolTipRole).toString());
     };
+    // A row that is not marked shows its whole name as the tooltip.
     h.pickModel(ModelPx10);
-    QCOMPARE(look(present), QStringLiteral("plain|"));
+    QCOMPARE(look(present), QStringLiteral("plain|Effect 1"));
     QCOMPARE(look(missing), QStringLiteral("#a0a0a4|Cannot open file: GONE.TDL"));
-    QCOMPARE(look(bassOnly), QStringLiteral("plain|"));
+    QCOMPARE(look(bassOnly), QStringLiteral("plain|Effect 3"));
     h.pickModel(ModelPx20);
     QCOMPARE(look(bassOnly), QStringLiteral("#a0a0a4|Cannot open file: B_GONE.TDL"));
-    QCOMPARE(look(present), QStringLiteral("plain|"));
+    QCOMPARE(look(present), QStringLiteral("plain|Effect 1"));
+}
+
+void TableGuiTest::headerClicksSortAndKeyOrderIsTheDefault() {
+    CatalogWriter many;
+    for (int blocks : {5, 4, 3, 2, 1, 1, 1, 1, 1, 1, 1})
+        many.addEffectOfBlocks(blocks); // "Effect 1" ... "Effect 11"
+    QVERIFY(many.writeCatalog());
+    WindowHarness h(many);
+    const QList<int> keyOrder = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    QCOMPARE(h.listedKeys(), keyOrder);
+    QHeaderView* header = h.table()->horizontalHeader();
+    const auto clickHeader = [&](int column) {
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                   header->height() / 2));
+    };
+    clickHeader(ColumnName);
+    QVERIFY(header->isSortIndicatorShown());
+    QCOMPARE(header->sortIndicatorSection(), int(ColumnName));
+    QCOMPARE(h.listedKeys(), QList<int>({1, 10, 11, 2, 3, 4, 5, 6, 7, 8, 9}));
+    QCOMPARE(h.cell(0, 0).toString(), QStringLiteral(" 1 ")); // rows keep their numbers
+    clickHeader(ColumnName);
+    QCOMPARE(h.listedKeys(), QList<int>({9, 8, 7, 6, 5, 4, 3, 2, 11, 10, 1}));
+    // A new listing keeps the order the user chose.
+    h.setChecked(5, true);
+    h.ui().checkBox_Dynamic->click();
+    h.ui().checkBox_Dynamic->click();
+    QCOMPARE(h.listedKeys(), QList<int>({9, 8, 7, 6, 5, 4, 3, 2, 11, 10, 1}));
+    QCOMPARE(h.check(h.rowOfKey(5)), Qt::Checked);
 }
 
 QTEST_MAIN(TableGuiTest)

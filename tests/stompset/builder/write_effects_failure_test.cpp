@@ -92,9 +92,10 @@ const FailureCase cases[] = {
     {"EmptyModule", ModelPx30, true,
      [](BuilderData& data) { return QList<int>{data.addModule("EMPTY.TDL", 0x01, 0)}; }, nothing,
      "Error|Cannot open file: EMPTY.TDL"},
+    // Left out as a skipped line when the catalogue is loaded, so never selected.
     {"NameTooLongForTheDirectory", ModelPx30, true,
      [](BuilderData& data) { return QList<int>{data.addModule("LONG_NAME_1.TDL", 0x01, 5000)}; },
-     nothing, "Error|Cannot open file: LONG_NAME_1.TDL"},
+     nothing, "Warning|No selected effects"},
     {"CommonDriveLibraryMissing", ModelPx10, true,
      [](BuilderData& data) { return QList<int>{data.addModule("OD.TDL", 0x03, 5000)}; },
      [](BuilderData& data) { data.remove("effects/CMN_DRV.TDL"); },

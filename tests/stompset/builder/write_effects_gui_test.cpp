@@ -66,13 +66,25 @@ void WriteEffectsGuiTest::writesForTheChosenTargetAndStartsTheUpdater() {
                  .arg(QDir::toNativeSeparators(
                      QDir::current().absoluteFilePath("files/out/Tesk_updater.exe"))));
 
+    // The line goes once the selection is no longer the one written.
+    h.setChecked(drive, false);
+    QCOMPARE(h.window().statusBar()->currentMessage(), QString());
+    h.setChecked(drive, true);
+
     h.ui().checkBox_writeDrumSamples->setChecked(true);
     QTest::mouseClick(h.ui().pushButton, Qt::LeftButton);
+    QVERIFY(!h.window().statusBar()->currentMessage().isEmpty());
     readBack = readBackImage(imageInUpdater(data->read(updaterFile), ModelQ2));
     QCOMPARE(readBack.layout().first(), QString("Clap.raw@3"));
     QCOMPARE(readBack.layout().mid(24),
              QStringList({"CMN_DRV.TDL@27", "COMP.TDL@33", "OD.TDL@35", "FLST_SEQ.TDT@1"}));
     QCOMPARE(started.size(), 2);
+
+    // A refused write leaves no line about the earlier one.
+    QVERIFY(QDir(data->folder().root + "out").removeRecursively());
+    QTest::mouseClick(h.ui().pushButton, Qt::LeftButton);
+    QCOMPARE(h.answerer().seen, QStringList("Error|Cannot open file: Tesk_updater.exe"));
+    QCOMPARE(h.window().statusBar()->currentMessage(), QString());
 }
 
 void WriteEffectsGuiTest::refusals_data() {

@@ -132,6 +132,8 @@ TEST(CatalogLoader, MissingFilesAreNamedBareAndRecordsKept) {
     EXPECT_EQ(load.effects[1].bassBlocks, 0);
 }
 
+// A name that could never be written is a skipped line that says why, and
+// nothing outside the data folder is opened on its account.
 TEST(CatalogLoader, NamesOutsideTheDataFolderAreNeverOpened) {
     CatalogWriter writer;
     // A real file one level up that a crafted name would reach.
@@ -140,23 +142,43 @@ TEST(CatalogLoader, NamesOutsideTheDataFolderAreNeverOpened) {
     ASSERT_TRUE(CatalogWriter::writeFileOfSize(writer.path() + QStringLiteral("/files/effects/") +
                                                    QStringLiteral("LONGNAME_13.TDL"),
                                                9000));
-    const QStringList names = {
-        "../SECRET.TDL", "PX-20/../../SECRET.TDL", "..\\SECRET.TDL", "LONGNAME_13.TDL", "",
-        "PX-20"};
-    for (const QString& name : names) {
+    const char* outside = "its module name \"%1\" names a file outside its folder";
+    const struct {
+        const char* name;
+        const char* reason; // nullptr: loaded, and named as unopened
+    } cases[] = {
+        {"../SECRET.TDL", outside},
+        {"PX-20/../../SECRET.TDL", outside},
+        {"..\\SECRET.TDL", outside},
+        {"LONGNAME_13.TDL", "its module name \"%1\" is longer than the 12 bytes the pedal keeps"},
+        {"", "its module name is empty"},
+        {"PX-20", nullptr}};
+    for (const auto& c : cases) {
         CatalogWriter::Effect effect;
         effect.size = -1;
-        effect.fileName = name;
+        effect.fileName = QString::fromUtf8(c.name);
         writer.addEffect(effect);
     }
+    CatalogWriter::Effect bass; // the bass variant's name counts as well
+    bass.type = 0x05;
+    bass.bassFileName = QStringLiteral("PX-20/B.TDL");
+    writer.addEffect(bass);
     ASSERT_TRUE(writer.writeCatalog());
     const CatalogLoad load = loadEffectCatalog(folderOf(writer));
-    ASSERT_EQ(load.effects.size(), names.size());
-    EXPECT_EQ(load.unopenedFiles, names);
-    for (const EffectRecord& record : load.effects) {
-        EXPECT_EQ(record.fileSize, 0) << record.fileName.toStdString();
-        EXPECT_EQ(record.blocks, 0);
-    }
+    ASSERT_EQ(load.effects.size(), 1);
+    EXPECT_EQ(load.effects[0].fileName, QStringLiteral("PX-20"));
+    EXPECT_EQ(load.effects[0].blocks, 0);
+    EXPECT_EQ(load.unopenedFiles, QStringList("PX-20"));
+    std::vector<std::pair<QString, QString>> skipped;
+    for (const SkippedLine& line : load.skippedLines)
+        skipped.emplace_back(line.fileName, QString::fromUtf8(line.reason));
+    std::vector<std::pair<QString, QString>> expected;
+    for (const auto& c : cases)
+        if (c.reason)
+            expected.emplace_back(c.name[0] ? QString::fromUtf8(c.name) : QString(),
+                                  QString::fromUtf8(c.reason));
+    expected.emplace_back(QStringLiteral("PX-20/B.TDL"), QString::fromUtf8(outside));
+    EXPECT_EQ(skipped, expected);
 }
 
 TEST(ModuleFileName, FitsTheDirectoryNameField) {

@@ -39,14 +39,20 @@ QVector<int> listedFromScratch(const Workspace& workspace) {
     fresh.recount(effects, workspace.model());
     fresh.applyCapacityRule(workspace.model(), workspace.writeDrumSamples(),
                             workspace.drumSamplesBlocks());
+    const QString& search = workspace.searchText();
     QVector<int> listed;
     for (int i = 0; i < effects.size(); ++i) {
+        const EffectRecord& r = effects[i];
+        const bool found = search.isEmpty() || (r.name + QLatin1Char('\n') + r.descriptionEnglish +
+                                                QLatin1Char('\n') + r.descriptionRussian)
+                                                   .toCaseFolded()
+                                                   .contains(search.toCaseFolded());
         const bool shown =
             workspace.fitMode()
                 ? !effects[i].selected &&
                       fresh.effectCost(effects[i], workspace.model()) <= fresh.freeBlocks()
                 : workspace.filter().passes(effects[i]);
-        if (shown)
+        if (found && shown)
             listed << i;
     }
     return listed;
@@ -95,7 +101,16 @@ QString workspaceFault(const Workspace& workspace) {
     for (int index : workspace.listed())
         if (workspace.fitMode() && workspace.effectCost(index) > usage.freeBlocks())
             return QStringLiteral("record %1 is listed as fitting and does not fit").arg(index);
-    if (workspace.listed() != listedFromScratch(workspace))
-        return QStringLiteral("the listed records differ from a recomputation");
+    const QVector<int> expected = listedFromScratch(workspace);
+    if (workspace.listed() != expected) {
+        const auto text = [](const QVector<int>& rows) {
+            QStringList numbers;
+            for (int row : rows)
+                numbers << QString::number(row);
+            return numbers.join(QLatin1Char(' '));
+        };
+        return QStringLiteral("the listed records %1 differ from a recomputation: %2")
+            .arg(text(workspace.listed()), text(expected));
+    }
     return QString();
 }

@@ -18,7 +18,7 @@ DataFolder folderOf(const CatalogWriter& writer) {
 QString step(Workspace& workspace, std::mt19937& random, const QString& listFile) {
     const auto pick = [&](int n) { return int(random() % unsigned(n)); };
     const int records = workspace.effects().size();
-    switch (pick(11)) {
+    switch (pick(12)) {
     case 0:
     case 1: {
         const int index = pick(records);
@@ -59,6 +59,12 @@ QString step(Workspace& workspace, std::mt19937& random, const QString& listFile
         workspace.setFilter(filter);
         return QStringLiteral("filter");
     }
+    case 10: {
+        const QStringList texts = {"", "effect 1", "ENGLISH 1", "русский 2", "xyz"};
+        const QString text = texts[pick(texts.size())];
+        workspace.setSearchText(text);
+        return QStringLiteral("find ") + text;
+    }
     case 9: {
         const int model = pick(ModelCount);
         workspace.newList(model);
@@ -92,8 +98,8 @@ TEST(WorkspaceSequence, EveryStepAgreesWithARecomputation) {
             listed.clear();
             steps << step(workspace, random, listFile);
             const QString fault = workspaceFault(workspace);
-            ASSERT_EQ(fault, QString())
-                << "sequence " << sequence << ": " << steps.join(", ").toStdString();
+            ASSERT_TRUE(fault.isEmpty()) << fault.toStdString() << " in sequence " << sequence
+                                         << ": " << steps.join(", ").toStdString();
             // The rows are listed again exactly when they change.
             ASSERT_EQ(listed.count(), before != workspace.listed() ? 1 : 0)
                 << steps.join(", ").toStdString();
