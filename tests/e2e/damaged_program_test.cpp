@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -90,7 +91,7 @@ protected:
     void TearDown() override {
         m_pPedal.reset();
         m_pServer.reset();
-        std::system(("rm -rf '" + m_strFolder + "'").c_str());
+        std::filesystem::remove_all(m_strFolder);
     }
 
     // A copy of the program with one byte flipped in the middle of "BIN" nId.

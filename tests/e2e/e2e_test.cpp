@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -34,7 +35,7 @@ protected:
     void TearDown() override {
         m_processes.clear();
         m_pServer.reset();
-        std::system(("rm -rf '" + m_strFolder + "'").c_str());
+        std::filesystem::remove_all(m_strFolder);
     }
 
     CChildProcess& Start(const std::vector<std::string>& args,

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <thread>
@@ -52,7 +53,7 @@ protected:
     }
     void TearDown() override {
         m_pServer.reset();
-        std::system(("rm -rf " + Quoted(m_strFolder)).c_str());
+        std::filesystem::remove_all(m_strFolder);
     }
 
     std::vector<std::string> Env() const {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <sys/stat.h>
@@ -18,7 +19,7 @@ protected:
         ASSERT_NE(mkdtemp(szTemplate), nullptr);
         m_strFolder = szTemplate;
     }
-    void TearDown() override { std::system(("rm -rf '" + m_strFolder + "'").c_str()); }
+    void TearDown() override { std::filesystem::remove_all(m_strFolder); }
 
     std::string m_strFolder;
 };
