@@ -27,6 +27,8 @@ constexpr int ERASE_ERROR_LIMIT = 6;
 constexpr int ERASE_PROGRESS_END = 10;
 // WaitReply's result when no reply came in time; statuses are 0..255.
 constexpr int WAIT_TIMED_OUT = -1;
+// ReadChunk's result when the pedal answered the read with a status instead.
+constexpr int READ_REFUSED = -2;
 
 __attribute__((format(printf, 1, 2))) std::string Format(const char* pszFormat, ...) {
     char text[256];
@@ -140,7 +142,7 @@ int CUpdateEngine::UpdateThreadProc() {
         return Fail(IDS_TRANSFER_ERROR);
 
     m_clock.Sleep(BEFORE_STEPS_SLEEP_MS);
-    if (RunSteps() != 0 || ProveUpdate() != 0)
+    if (RunSteps() != 0 || ProveUpdate(m_bVerify) != 0)
         return -1;
 
     m_protocol.SendEndUpdate();
@@ -150,7 +152,7 @@ int CUpdateEngine::UpdateThreadProc() {
     if (nStatus == STATUS_ABORTED)
         return -1;
     // The reply taken for the end may have been a block's, late.
-    if (ProveUpdate() != 0)
+    if (ProveUpdate(false) != 0)
         return -1;
     // Whatever status the pedal gives its end of update, the update is done.
     m_view.SetStatusText(Text(IDS_UPDATE_COMPLETED));
@@ -286,11 +288,11 @@ int CUpdateEngine::WriteImage(uint32_t nAddress, uint32_t nSize, int nResourceId
 // means that some reply may have stood for another message's: the Q builds
 // read the written regions back, the PX builds, which cannot read, give up
 // without ending the update. A proven flash is not read again for surplus
-// that came before the proof.
-int CUpdateEngine::ProveUpdate() {
+// that came before the proof. Asked to verify, a Q build reads back anyway.
+int CUpdateEngine::ProveUpdate(bool bVerify) {
     if (!QuietLine())
         return -1;
-    if (!InDoubt())
+    if (!InDoubt() && !(bVerify && m_build.bBootRegionCheck))
         return 0;
     if (!m_build.bBootRegionCheck)
         return FailOutOfStep();
@@ -321,6 +323,8 @@ int CUpdateEngine::VerifyWritten() {
             const int nStatus = ReadChunk(nAddress, nCount);
             if (nStatus == STATUS_ABORTED)
                 return -1;
+            if (nStatus == READ_REFUSED)
+                return Fail(IDS_READ_REFUSED);
             if (nStatus != STATUS_OK ||
                 m_protocol.SurplusReplies(ReplyKind::ReadData) != nStrayReads)
                 return FailVerify(nAddress);
@@ -341,13 +345,20 @@ int CUpdateEngine::VerifyWritten() {
     return 0;
 }
 
-// STATUS_OK with at least nCount bytes read, STATUS_ABORTED, or STATUS_FAILED
-// once the chunk has failed as often as a block may.
+// STATUS_OK with at least nCount bytes read, STATUS_ABORTED, READ_REFUSED when
+// a status reply came instead of the data, or STATUS_FAILED once the chunk
+// has failed as often as a block may.
 int CUpdateEngine::ReadChunk(uint32_t nAddress, uint32_t nCount) {
     for (int nFailures = 0;; ++nFailures) {
         m_protocol.ResetReadBack();
+        // Strays already in count before the read, not as its answer.
+        m_protocol.PollReplies();
+        const int nStatusReplies = m_protocol.SurplusReplies(ReplyKind::Status);
         m_protocol.SendRead(nAddress, nCount);
         const int nStatus = WaitReply(WRITE_WAIT_MS);
+        if (nStatus == WAIT_TIMED_OUT &&
+            m_protocol.SurplusReplies(ReplyKind::Status) != nStatusReplies)
+            return READ_REFUSED;
         if (nStatus == STATUS_ABORTED ||
             (nStatus == STATUS_OK && m_protocol.ReadBackCount() >= nCount))
             return nStatus;

@@ -37,6 +37,9 @@ public:
     void PollReplies();
 
     bool IsBusy() const { return m_busy != 0; }
+    // Q builds: read every written region back before end update, also when
+    // no reply came out of step. Set before Execute.
+    void SetVerify(bool bVerify) { m_bVerify = bVerify; }
 
 private:
     static constexpr int NO_TEST_LOG = -1;
@@ -49,8 +52,9 @@ private:
     int EraseRegion(uint32_t nAddress, uint32_t nSize);
     int WriteImage(uint32_t nAddress, uint32_t nSize, int nResourceId);
     // The end of the steps for an update whose replies may be out of step:
-    // 0 to end the update, -1 when it has failed or was aborted.
-    int ProveUpdate();
+    // 0 to end the update, -1 when it has failed or was aborted. bVerify:
+    // read back even when no reply came out of step.
+    int ProveUpdate(bool bVerify);
     int VerifyWritten();
     int ReadChunk(uint32_t nAddress, uint32_t nCount);
     // False once the update is aborted.
@@ -88,6 +92,7 @@ private:
     // the boot region was left as it was.
     int m_nSurplusAtBegin = 0;
     bool m_bBootRegionKept = false;
+    bool m_bVerify = false;
     // The image of the running write step.
     CImageData m_image;
     std::thread m_worker;
