@@ -44,6 +44,9 @@ const StringEntry STRINGS[] = {
     {IDS_WAITING_FOR_PEDAL, "Waiting for the pedal to answer.", nullptr},
     // A Q pedal that answers the reads of its written regions with a status.
     {IDS_READ_REFUSED, "This pedal does not allow its flash to be read back", nullptr},
+    // A backup of the pedal's effects, taken before the update erases them.
+    {IDS_BACKUP_WRITTEN, "Backup written.", nullptr},
+    {IDS_BACKUP_NOT_WRITTEN, "The backup could not be written; nothing was erased.", nullptr},
 };
 
 } // namespace

@@ -142,6 +142,15 @@ int CUpdateEngine::UpdateThreadProc() {
         return Fail(IDS_TRANSFER_ERROR);
 
     m_clock.Sleep(BEFORE_STEPS_SLEEP_MS);
+    if (m_saveBackup && m_build.bBootRegionCheck) {
+        if (BackUpFileSystem() != 0)
+            return -1;
+        if (m_bBackupOnly) {
+            m_view.SetStatusText(Text(IDS_BACKUP_WRITTEN));
+            EnableControls();
+            return 0;
+        }
+    }
     if (RunSteps() != 0 || ProveUpdate(m_bVerify) != 0)
         return -1;
 
@@ -342,6 +351,42 @@ int CUpdateEngine::VerifyWritten() {
         return -1;
     if (m_protocol.SurplusReplies(ReplyKind::ReadData) != nStrayReads)
         return FailVerify(nAddress);
+    return 0;
+}
+
+// The pedal's effects as they are, before the update erases them.
+int CUpdateEngine::BackUpFileSystem() {
+    uint32_t nRegion = 0;
+    for (int i = 0; i < m_build.nSteps; ++i) {
+        if (m_build.pSteps[i].nResourceId == m_build.nFileSystemId)
+            nRegion = m_build.pSteps[i].nAddress;
+    }
+    std::vector<uint8_t> region;
+    region.reserve(m_build.nFileSystemSize);
+    m_view.SetProgressRange(0, static_cast<int>(m_build.nFileSystemSize));
+    m_view.SetStatusText(Text(IDS_READING_BACK));
+    for (uint32_t nOffset = 0; nOffset < m_build.nFileSystemSize;) {
+        const uint32_t nCount = std::min(READ_CHUNK, m_build.nFileSystemSize - nOffset);
+        const int nStatus = ReadChunk(nRegion + nOffset, nCount);
+        if (nStatus == STATUS_ABORTED)
+            return -1;
+        if (nStatus == READ_REFUSED)
+            return Fail(IDS_READ_REFUSED);
+        if (nStatus != STATUS_OK)
+            return FailVerify(nRegion + nOffset);
+        const uint8_t* pRead = m_protocol.ReadBackData() + m_protocol.ReadBackCount() - nCount;
+        region.insert(region.end(), pRead, pRead + nCount);
+        nOffset += nCount;
+        m_view.SetProgressPos(static_cast<int>(nOffset));
+    }
+    // As in the verify pass: a read answered out of step may have stood for another.
+    const int nStrayReads = m_protocol.SurplusReplies(ReplyKind::ReadData);
+    if (!QuietLine())
+        return -1;
+    if (m_protocol.SurplusReplies(ReplyKind::ReadData) != nStrayReads)
+        return FailVerify(nRegion);
+    if (!m_saveBackup(region))
+        return Fail(IDS_BACKUP_NOT_WRITTEN);
     return 0;
 }
 

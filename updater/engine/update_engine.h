@@ -9,8 +9,10 @@
 #include "testlog/test_log.h"
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 // One firmware update of a connected pedal: identity, begin update, the
 // build's erase and write steps, end update. The dialog owns one engine; the
@@ -40,6 +42,15 @@ public:
     // Q builds: read every written region back before end update, also when
     // no reply came out of step. Set before Execute.
     void SetVerify(bool bVerify) { m_bVerify = bVerify; }
+    // Q builds: read the file-system region into save() before anything is
+    // erased; with bOnly nothing else is done and the pedal stays in update
+    // mode. save() runs on the worker; false stops the update. Set before
+    // Execute.
+    using BackupSink = std::function<bool(const std::vector<uint8_t>&)>;
+    void SetBackup(BackupSink save, bool bOnly) {
+        m_saveBackup = std::move(save);
+        m_bBackupOnly = bOnly;
+    }
 
 private:
     static constexpr int NO_TEST_LOG = -1;
@@ -57,6 +68,7 @@ private:
     int ProveUpdate(bool bVerify);
     int VerifyWritten();
     int ReadChunk(uint32_t nAddress, uint32_t nCount);
+    int BackUpFileSystem();
     // False once the update is aborted.
     bool QuietLine();
     bool InDoubt();
@@ -93,6 +105,8 @@ private:
     int m_nSurplusAtBegin = 0;
     bool m_bBootRegionKept = false;
     bool m_bVerify = false;
+    BackupSink m_saveBackup;
+    bool m_bBackupOnly = false;
     // The image of the running write step.
     CImageData m_image;
     std::thread m_worker;

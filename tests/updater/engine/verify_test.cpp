@@ -72,3 +72,82 @@ TEST(Verify, PxBuildsUpdateAsBefore) {
     EXPECT_EQ(rig.m_view.m_statuses.back(), "Version update completed.");
     EXPECT_TRUE(rig.Received(HostCommand::Read).empty());
 }
+
+namespace {
+
+// The pedal's effects before the update: a recognisable pattern.
+std::vector<uint8_t> OldFileSystem() {
+    std::vector<uint8_t> region(0x315000);
+    for (size_t i = 0; i < region.size(); ++i)
+        region[i] = static_cast<uint8_t>(i * 7 + i / 4096);
+    return region;
+}
+
+struct BackupCase {
+    const char* pszName;
+    bool bOnly;
+    bool bSaved;
+};
+
+const BackupCase BACKUP_CASES[] = {
+    {"BeforeTheUpdate", false, true},
+    {"Alone", true, true},
+    {"NotSaved", false, false},
+};
+
+class Backup : public ::testing::TestWithParam<BackupCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Q2, Backup, ::testing::ValuesIn(BACKUP_CASES),
+                         [](const auto& info) { return std::string(info.param.pszName); });
+
+} // namespace
+
+// The file-system region is read whole before anything is erased.
+TEST_P(Backup, ReadsTheEffectsBeforeErasing) {
+    const BackupCase& c = GetParam();
+    CEngineRig rig(UpdaterBuild::Q2, FACTOR);
+    const std::vector<uint8_t> old = OldFileSystem();
+    rig.m_sim.LoadFlash(0x0A5000, old.data(), old.size());
+    std::vector<uint8_t> saved;
+    rig.m_engine.SetBackup(
+        [&](const std::vector<uint8_t>& region) {
+            saved = region;
+            return c.bSaved;
+        },
+        c.bOnly);
+    rig.Execute();
+    rig.Finish();
+    EXPECT_TRUE(saved == old);
+    const std::string strTrace = Trace(rig);
+    // The region, then (when the update goes on) the boot check.
+    const std::vector<CHostMessage> reads = rig.Received(HostCommand::Read);
+    ASSERT_GE(reads.size(), 789u);
+    for (size_t i = 0; i < 789; ++i)
+        EXPECT_EQ(reads[i].nAddress, 0x0A5000 + 4096 * i);
+    EXPECT_EQ(strTrace.substr(0, 6), "I B R*") << strTrace;
+    EXPECT_EQ(strTrace.size() > 9, c.bSaved && !c.bOnly) << strTrace;
+    if (!c.bSaved) {
+        EXPECT_EQ(rig.m_view.Messages(), std::vector<std::string>{"The backup could not be "
+                                                                  "written; nothing was erased."});
+        EXPECT_TRUE(rig.Received(HostCommand::Erase).empty());
+    } else if (c.bOnly) {
+        EXPECT_TRUE(rig.m_view.Messages().empty());
+        EXPECT_EQ(rig.m_view.m_statuses.back(), "Backup written.");
+        EXPECT_TRUE(rig.m_sim.Updating());
+    } else {
+        EXPECT_EQ(rig.m_view.m_statuses.back(), "Version update completed.");
+        EXPECT_TRUE(rig.m_sim.Flash() == rig.ExpectedFlash());
+    }
+    EXPECT_FALSE(rig.m_engine.IsBusy());
+}
+
+TEST(Backup, RefusedReadsEraseNothing) {
+    CEngineRig rig(UpdaterBuild::Q1, FACTOR);
+    rig.m_sim.SetReadLimit(0x23000);
+    rig.m_engine.SetBackup([](const std::vector<uint8_t>&) { return true; }, false);
+    rig.Execute();
+    rig.Finish();
+    EXPECT_EQ(rig.m_view.Messages(),
+              std::vector<std::string>{"This pedal does not allow its flash to be read back"});
+    EXPECT_TRUE(rig.Received(HostCommand::Erase).empty());
+}
