@@ -499,7 +499,7 @@ int CUpdateEngine::CheckImages() const {
 // STATUS_ABORTED once the dialog is closing.
 //
 // A reply names no message, so a late one cannot be told apart by its bytes:
-// the protocol counts instead. Every send is owed one reply, and the pedal
+// the protocol counts instead, per kind. Every send is owed one reply, and the pedal
 // answers one by one in order. A send that timed out stays owed, so after its
 // resend two replies are owed for the block; the first to come (the late one)
 // only lowers the count, and the block's status is the one that settles it,
@@ -509,7 +509,8 @@ int CUpdateEngine::CheckImages() const {
 // thus spent on block k and can no longer stand for block k + 1. A reply the
 // pedal never sends is written off once the pedal has been quiet for a whole
 // write wait after an answer to the same block, so a lost reply costs one
-// wait, as before, and not the update.
+// wait, as before, and not the update. A reply that comes when nothing of
+// its kind is owed is surplus: it puts the update in doubt (ProveUpdate).
 int CUpdateEngine::WaitReply(int nMilliseconds) {
     // Each send resets the event, which may clear the signal of an abort that
     // came during the send; the abort flag, set before that signal, is not lost.
