@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -45,7 +46,7 @@ std::ostream& operator<<(std::ostream& os, const Result& result) {
 class TeskUpdate : public testing::Test {
 protected:
     void SetUp() override {
-        m_pServer = std::make_unique<CJackServer>(128);
+        m_pServer = std::make_unique<CJackServer>(m_nPeriodFrames);
         ASSERT_TRUE(m_pServer->Running()) << m_pServer->Error();
         char szFolder[] = "/tmp/tesk-update-XXXXXX";
         ASSERT_NE(mkdtemp(szFolder), nullptr);
@@ -104,6 +105,7 @@ protected:
                     ExpectedFlash(GetBuildConfig(build), images));
     }
 
+    int m_nPeriodFrames = 128;
     std::unique_ptr<CJackServer> m_pServer;
     std::string m_strFolder;
 };
@@ -237,4 +239,192 @@ TEST_F(TeskUpdate, CarriesACustomUpdater) {
     EXPECT_EQ(result.nExit, 0) << result;
     EXPECT_TRUE(result.Has("build: TESK PX-30 v2.10 Updater (PX-30)")) << result;
     ExpectFlashed(*pPedal, strCustom, UpdaterBuild::Px30);
+}
+
+namespace {
+
+std::string Hex(uint32_t nValue) {
+    char szText[16];
+    std::snprintf(szText, sizeof szText, "0x%X", nValue);
+    return szText;
+}
+
+// The pedal's faults for one behaviour: nK is the second block of the first
+// write step, nNext the block after it, strError the status of a refusal.
+using FaultArgs = std::vector<std::string> (*)(uint32_t nK, uint32_t nNext,
+                                               const std::string& strError);
+
+struct CliBehaviour {
+    const char* pszName;
+    FaultArgs faults;
+};
+
+// The behaviours of the engine's out-of-step table, as tesk-pedalsim options.
+const CliBehaviour CLI_BEHAVIOURS[] = {
+    {"DuplicateWhileTheNextIsInFlight",
+     [](uint32_t nK, uint32_t nNext, const std::string& strError) {
+         return std::vector<std::string>{"--fault", "write@" + Hex(nK) + ",duplicate=10", "--fault",
+                                         "write@" + Hex(nNext) + ",status=" + strError +
+                                             ",delay=20"};
+     }},
+    {"EveryReplyTwice",
+     [](uint32_t, uint32_t nNext, const std::string& strError) {
+         return std::vector<std::string>{"--fault", "write@" + Hex(nNext) + ",status=" + strError,
+                                         "--fault", "write,duplicate=8,times=always"};
+     }},
+    {"FirstReplyAfterTheResendsReply",
+     [](uint32_t nK, uint32_t nNext, const std::string& strError) {
+         return std::vector<std::string>{"--fault", "write@" + Hex(nK) + ",hold=2", "--fault",
+                                         "write@" + Hex(nNext) + ",status=" + strError};
+     }},
+    {"IdentityReplyDuringARefusedWrite",
+     [](uint32_t nK, uint32_t, const std::string& strError) {
+         return std::vector<std::string>{"--fault",
+                                         "write@" + Hex(nK) + ",identity-first,status=" + strError};
+     }},
+    {"ReadDataAnswersARefusedWrite",
+     [](uint32_t nK, uint32_t nNext, const std::string& strError) {
+         return std::vector<std::string>{"--fault", "write@" + Hex(nK) + ",read-data", "--fault",
+                                         "write@" + Hex(nNext) + ",status=" + strError};
+     }},
+};
+
+// The pedal's statuses for a block it refuses.
+constexpr int CRC_ERROR = 8;
+constexpr int FLASH_WRITE_ERROR = 3;
+
+const char* const BUILD_SUFFIXES[] = {"px30", "px20", "px10", "q2", "q2p", "q1", "q1p"};
+
+using CliCase = std::tuple<int, CliBehaviour, int>;
+
+// A short JACK period: the table runs 70 whole updates.
+class TeskUpdateOutOfStep : public TeskUpdate, public testing::WithParamInterface<CliCase> {
+protected:
+    TeskUpdateOutOfStep() { m_nPeriodFrames = 32; }
+};
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(AllBuilds, TeskUpdateOutOfStep,
+                         testing::Combine(testing::Range(0, UPDATER_BUILD_COUNT),
+                                          testing::ValuesIn(CLI_BEHAVIOURS),
+                                          testing::Values(CRC_ERROR, FLASH_WRITE_ERROR)),
+                         [](const auto& info) {
+                             return std::string(BUILD_SUFFIXES[std::get<0>(info.param)]) + "_" +
+                                    std::get<1>(info.param).pszName + "_" +
+                                    (std::get<2>(info.param) == CRC_ERROR ? "Crc" : "FlashWrite");
+                         });
+
+// Exit 0 only when the pedal's flash holds the program's images.
+TEST_P(TeskUpdateOutOfStep, ExitsZeroOnlyOverTheImages) {
+    const BuildConfig& build = GetBuildConfig(static_cast<UpdaterBuild>(std::get<0>(GetParam())));
+    const uint32_t nK = build.family == BuildFamily::Px ? 0x800 : 0x3FD000;
+    std::vector<std::string> pedal = {"--model", build.pszName};
+    const std::vector<std::string> faults =
+        std::get<1>(GetParam())
+            .faults(nK, nK + build.nWriteBlock, std::to_string(std::get<2>(GetParam())));
+    pedal.insert(pedal.end(), faults.begin(), faults.end());
+    auto pPedal = StartPedal(pedal);
+    const std::string strProgram =
+        TESK_BIN_DIR "/tesk-updater-" + std::string(BUILD_SUFFIXES[std::get<0>(GetParam())]);
+    const Result result = Run(Quoted(strProgram) + " --yes");
+    if (result.nExit == 0) {
+        ASSERT_FALSE(result.lines.empty());
+        EXPECT_EQ(result.lines.back(), "Version update completed.");
+        ExpectFlashed(*pPedal, strProgram, build.build);
+        return;
+    }
+    EXPECT_EQ(result.nExit, 1) << result;
+    EXPECT_FALSE(result.Has("Version update completed.")) << result;
+    EXPECT_TRUE(result.HasStart("Error: ")) << result;
+}
+
+namespace {
+
+// The Q builds that --verify and --backup are tried with.
+struct ReadBackBuild {
+    UpdaterBuild build;
+    const char* pszSuffix;
+};
+
+const ReadBackBuild READ_BACK_BUILDS[] = {{UpdaterBuild::Q2, "q2"}, {UpdaterBuild::Q1P, "q1p"}};
+
+class TeskUpdateReadBack : public TeskUpdate, public testing::WithParamInterface<ReadBackBuild> {
+protected:
+    TeskUpdateReadBack() { m_nPeriodFrames = 32; }
+    const BuildConfig& Build() const { return GetBuildConfig(GetParam().build); }
+    std::string Program() const {
+        return TESK_BIN_DIR "/tesk-updater-" + std::string(GetParam().pszSuffix);
+    }
+};
+
+// A byte of the file system's block 500.
+constexpr const char* BLOCK_500_BYTE = "0x299123";
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Q, TeskUpdateReadBack, testing::ValuesIn(READ_BACK_BUILDS),
+                         [](const auto& info) { return std::string(info.param.pszSuffix); });
+
+TEST_P(TeskUpdateReadBack, VerifiesASoundUpdate) {
+    auto pPedal = StartPedal({"--model", Build().pszName});
+    const Result result = Run(Quoted(Program()) + " --yes --verify");
+    EXPECT_EQ(result.nExit, 0) << result;
+    EXPECT_TRUE(result.HasStart("9/9 Reading back ")) << result;
+    ASSERT_FALSE(result.lines.empty());
+    EXPECT_EQ(result.lines.back(), "Version update completed.");
+    ExpectFlashed(*pPedal, Program(), GetParam().build);
+}
+
+// The pedal is left in update mode: no end update, so no flash written out.
+TEST_P(TeskUpdateReadBack, FailedVerificationNamesTheAddress) {
+    const struct {
+        std::vector<std::string> pedal;
+        std::string strLine;
+    } cases[] = {
+        {{"--read-wrong-at", BLOCK_500_BYTE},
+         std::string("Error: Verification failed at ") + BLOCK_500_BYTE},
+        {{"--refuse-reads-from", "0x23000"},
+         "Error: This pedal does not allow its flash to be read back"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.strLine);
+        std::vector<std::string> pedal = {"--model", Build().pszName};
+        pedal.insert(pedal.end(), c.pedal.begin(), c.pedal.end());
+        auto pPedal = StartPedal(pedal);
+        const Result result = Run(Quoted(Program()) + " --yes --verify");
+        EXPECT_EQ(result.nExit, 1) << result;
+        EXPECT_TRUE(result.Has(c.strLine)) << result;
+        EXPECT_FALSE(result.Has("Version update completed.")) << result;
+        pPedal.reset();
+    }
+}
+
+// After an update, the backup alone holds the program's file-system image,
+// which the image checker calls sound.
+TEST_P(TeskUpdateReadBack, BacksUpTheEffectsAlone) {
+    auto pPedal = StartPedal({"--model", Build().pszName});
+    ASSERT_EQ(Run(Quoted(Program()) + " --yes").nExit, 0);
+    const std::string strBackup = m_strFolder + "/effects.bin";
+    const Result result =
+        Run(Quoted(Program()) + " --backup " + Quoted(strBackup) + " --no-update");
+    EXPECT_EQ(result.nExit, 0) << result;
+    EXPECT_TRUE(result.Has("backup: " + strBackup)) << result;
+    const CProgramImages images(Program());
+    CImageData image;
+    ASSERT_TRUE(images.FindImage("BIN", Build().nFileSystemId, image));
+    EXPECT_TRUE(ReadFile(strBackup) ==
+                std::vector<uint8_t>(image.pData, image.pData + image.nSize));
+    EXPECT_EQ(
+        std::system((Quoted(TESK_FLASHFS) + " check " + Quoted(strBackup) + " >/dev/null").c_str()),
+        0);
+}
+
+TEST_F(TeskUpdate, VerifyAndBackupNeedAQBuild) {
+    auto pPedal = StartPedal({"--model", "PX-30"});
+    const Result result = Run(Quoted(PX30) + " --yes --verify");
+    EXPECT_EQ(result.nExit, 1) << result;
+    EXPECT_TRUE(result.Has("tesk-update: --verify needs a Q build: the PX pedals cannot read "
+                           "their flash back"))
+        << result;
 }

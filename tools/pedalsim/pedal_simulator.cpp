@@ -154,7 +154,8 @@ std::vector<uint8_t> CPedalSimulator::Answer(const CHostMessage& message, const 
         return nStatus == STATUS_OK ? Ok(pFault) : Status(nStatus, pFault);
     }
     case HostCommand::Read:
-        if (!InFlash(message.nAddress, message.nSize) || message.nSize > MAX_WRITE_LENGTH)
+        if (!InFlash(message.nAddress, message.nSize) || message.nSize > MAX_WRITE_LENGTH ||
+            message.nAddress + message.nSize > m_nReadLimit)
             return Status(STATUS_FAILED, pFault);
         return ReadData(message.nAddress, message.nSize, pFault);
     default:
@@ -224,10 +225,13 @@ std::vector<uint8_t> CPedalSimulator::ReadData(uint32_t nAddress, uint32_t nCoun
     message.push_back(0x00);
     message.push_back(0x00);
     AppendSplit7(message, nCount, 2);
+    std::vector<uint8_t> data(m_flash.begin() + nAddress, m_flash.begin() + nAddress + nCount);
+    if (m_nWrongReadAt >= nAddress && m_nWrongReadAt < int64_t(nAddress) + nCount)
+        data[m_nWrongReadAt - nAddress] ^= 0xFF;
     size_t nAt = message.size();
     message.resize(nAt + Packed7Size(nCount));
-    Pack7(&m_flash[nAddress], nCount, message.data() + nAt);
-    AppendSplit7(message, UpdateCrc32(&m_flash[nAddress], nCount), 5);
+    Pack7(data.data(), nCount, message.data() + nAt);
+    AppendSplit7(message, UpdateCrc32(data.data(), nCount), 5);
     message.push_back(SYSEX_END);
     return message;
 }

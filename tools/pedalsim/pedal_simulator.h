@@ -108,6 +108,12 @@ public:
     uint8_t Model() const { return m_nModel; }
     void SetUpdateMode(bool bOn) { m_bUpdateMode = bOn; }
     void SetEndUpdateStatus(uint8_t nStatus) { m_nEndUpdateStatus = nStatus; }
+    // Reads that reach this address or beyond are refused with a status
+    // reply: a pedal that cannot be verified.
+    void SetReadLimit(uint32_t nAddress) { m_nReadLimit = nAddress; }
+    // Reads give the byte at this address with its bits flipped: flash that
+    // differs from what was written.
+    void SetWrongReadAt(uint32_t nAddress) { m_nWrongReadAt = nAddress; }
     void SetTiming(const CSimTiming& timing) { m_timing = timing; }
     // The delays of every answer so far: what the link and the flash took.
     std::chrono::microseconds AccountedTime() const { return m_accounted; }
@@ -141,6 +147,8 @@ private:
     bool m_bUpdateMode = true;
     bool m_bUpdating = false;
     uint8_t m_nEndUpdateStatus = 0;
+    uint32_t m_nReadLimit = SIM_FLASH_SIZE;
+    int64_t m_nWrongReadAt = -1;
     CSimTiming m_timing;
     std::chrono::microseconds m_accounted{0};
     std::vector<uint8_t> m_flash;

@@ -45,6 +45,11 @@ const StringEntry STRINGS[] = {
     {IDS_READING_BACK, "Reading back Flash memory.", nullptr},
     // The PX builds wait for the answer to begin update without a limit.
     {IDS_WAITING_FOR_PEDAL, "Waiting for the pedal to answer.", nullptr},
+    // A Q pedal that answers the reads of its written regions with a status.
+    {IDS_READ_REFUSED, "This pedal does not allow its flash to be read back", nullptr},
+    // A backup of the pedal's effects, taken before the update erases them.
+    {IDS_BACKUP_WRITTEN, "Backup written.", nullptr},
+    {IDS_BACKUP_NOT_WRITTEN, "The backup could not be written; nothing was erased.", nullptr},
 };
 
 } // namespace

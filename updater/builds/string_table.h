@@ -28,6 +28,9 @@ enum StringId {
     IDS_VERIFY_FAILED = 121,
     IDS_READING_BACK = 122,
     IDS_WAITING_FOR_PEDAL = 123,
+    IDS_READ_REFUSED = 124,
+    IDS_BACKUP_WRITTEN = 125,
+    IDS_BACKUP_NOT_WRITTEN = 126,
 };
 
 // Empty for an id the table does not hold.

@@ -24,10 +24,10 @@ std::string TransmitPrefix(BuildFamily family) {
 
 } // namespace
 
-std::string ProgressLine(const std::string& strStep, int64_t nDone, int64_t nTotal,
-                         double dSeconds) {
+std::string ProgressLine(const std::string& strStep, int64_t nDone, int64_t nTotal, double dSeconds,
+                         const char* pszWhat) {
     char szText[128];
-    std::snprintf(szText, sizeof szText, " Data transmit %" PRId64 " / %" PRId64, nDone, nTotal);
+    std::snprintf(szText, sizeof szText, " %s %" PRId64 " / %" PRId64, pszWhat, nDone, nTotal);
     std::string strLine = strStep + szText;
     if (nDone <= 0 || dSeconds <= 0 || nDone > nTotal)
         return strLine;
@@ -40,6 +40,7 @@ CConsoleView::CConsoleView(BuildFamily family, std::FILE* pOut, std::FILE* pErr,
                            int nMidiIn, int nMidiOut, std::function<double()> seconds)
     : m_strCompleted(LoadBuildString(family, IDS_UPDATE_COMPLETED)),
       m_strWaiting(LoadBuildString(family, IDS_WAITING_FOR_PEDAL)),
+      m_strReadingBack(LoadBuildString(family, IDS_READING_BACK)),
       m_strTransmit(TransmitPrefix(family)), m_pOut(pOut), m_pErr(pErr), m_bTerminal(bTerminal),
       m_nMidiIn(nMidiIn), m_nMidiOut(nMidiOut), m_seconds(std::move(seconds)) {}
 
@@ -61,7 +62,7 @@ void CConsoleView::SetStepText(const std::string& strText) {
 void CConsoleView::SetStatusText(const std::string& strText) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_strStatus = strText;
-    if (Transmitting() || strText.empty())
+    if (Transmitting() || ReadingBack() || strText.empty())
         return;
     // An erase sent again shows the same text: one line for it.
     std::string strLine = strText == m_strCompleted ? strText : m_strStep + " " + strText;
@@ -83,7 +84,7 @@ void CConsoleView::SetProgressRange(int nLower, int nUpper) {
 void CConsoleView::SetProgressPos(int nPos) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_nPos = nPos;
-    if (Transmitting())
+    if (Transmitting() || ReadingBack())
         ShowProgress();
 }
 
@@ -121,11 +122,16 @@ bool CConsoleView::Transmitting() const {
     return m_strStatus.compare(0, m_strTransmit.size(), m_strTransmit) == 0;
 }
 
+bool CConsoleView::ReadingBack() const {
+    return m_strStatus == m_strReadingBack;
+}
+
 // On a terminal every acknowledged block redraws the line; elsewhere a line
 // at each quarter of the image keeps logs short.
 void CConsoleView::ShowProgress() {
     const std::string strLine =
-        ProgressLine(m_strStep, m_nPos, m_nTotal, m_seconds() - m_dStepStart);
+        ProgressLine(m_strStep, m_nPos, m_nTotal, m_seconds() - m_dStepStart,
+                     ReadingBack() ? "Reading back" : "Data transmit");
     if (m_bTerminal) {
         std::fprintf(m_pOut, "\r%s\033[K", strLine.c_str());
         std::fflush(m_pOut);

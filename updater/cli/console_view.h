@@ -11,9 +11,10 @@
 
 // "3/9 Data transmit 1048576 / 2912256  64.0 KiB/s  0:29 left": the step,
 // the bytes sent of the step's image, the rate since the step began and the
-// time left at that rate (left out until a rate is known).
-std::string ProgressLine(const std::string& strStep, int64_t nDone, int64_t nTotal,
-                         double dSeconds);
+// time left at that rate (left out until a rate is known). pszWhat names the
+// pass: the transmit, or the read-back that verifies it.
+std::string ProgressLine(const std::string& strStep, int64_t nDone, int64_t nTotal, double dSeconds,
+                         const char* pszWhat = "Data transmit");
 
 // The dialog on a terminal: the step and status go to one progress line that
 // is redrawn in place on a terminal, and to a few plain lines otherwise; the
@@ -42,11 +43,13 @@ public:
 
 private:
     bool Transmitting() const;
+    bool ReadingBack() const;
     void ShowProgress();
     void PrintLine(const std::string& strLine);
 
     const std::string m_strCompleted;
     const std::string m_strWaiting;
+    const std::string m_strReadingBack;
     // The transmit status up to its first number.
     const std::string m_strTransmit;
     std::FILE* m_pOut;

@@ -1,10 +1,11 @@
 #include "cli/update_command.h"
 
 #include "builds/string_table.h"
+#include "cli/backup_file.h"
 #include "cli/console_view.h"
 #include "cli/pedal_identity.h"
-#include "engine/image_check.h"
 #include "cli/program_path.h"
+#include "engine/image_check.h"
 #include "engine/update_engine.h"
 #include "midi/device_names.h"
 #include "midi/dxm_timer.h"
@@ -139,6 +140,9 @@ int CUpdateRun::Run() {
         return Fail(strProgram + " is not an updater program: it names no build");
     std::fprintf(m_pOut, "program: %s\nbuild: %s (%s)\n", strProgram.c_str(), m_pBuild->pszTitle,
                  m_pBuild->pszName);
+    if ((m_options.bVerify || !m_options.strBackup.empty()) && !m_pBuild->bBootRegionCheck)
+        return Fail(std::string(m_options.bVerify ? "--verify" : "--backup") +
+                    " needs a Q build: the PX pedals cannot read their flash back");
     // A damaged program never talks to the pedal, not even to identify it.
     const std::string strDamaged = DamagedImageText(*m_pBuild, images);
     if (!strDamaged.empty())
@@ -147,13 +151,23 @@ int CUpdateRun::Run() {
         return EXIT_FAILED;
     if (int nResult = Identify())
         return nResult;
-    if (!m_options.bYes && !Confirm())
+    if (!m_options.bYes && !m_options.bNoUpdate && !Confirm())
         return m_interrupt.Interrupted() ? Interrupted() : Fail("nothing written");
 
     CConsoleView view(m_pBuild->family, m_pOut, m_pErr, isatty(fileno(m_pOut)) != 0, m_nIn, m_nOut,
                       SteadySeconds);
+    bool bBackupWritten = false;
+    std::string strBackupError;
     {
         CUpdateEngine engine(*m_pBuild, view, m_midiIn, m_midiOut, images, m_clock);
+        engine.SetVerify(m_options.bVerify);
+        if (!m_options.strBackup.empty())
+            engine.SetBackup(
+                [&](const std::vector<uint8_t>& region) {
+                    bBackupWritten = WriteBackupFile(m_options.strBackup, region, strBackupError);
+                    return bBackupWritten;
+                },
+                m_options.bNoUpdate);
         CDxMTimer timer;
         timer.Start(
             static_cast<unsigned int>(m_pBuild->nPollPeriodMs),
@@ -172,8 +186,14 @@ int CUpdateRun::Run() {
     view.EndLine();
     // The update opened the ports again: another program may have taken one.
     PrintPaths();
+    if (!strBackupError.empty())
+        Fail(strBackupError);
+    if (bBackupWritten)
+        std::fprintf(m_pOut, "backup: %s\n", m_options.strBackup.c_str());
     if (m_interrupt.Interrupted())
         return Interrupted();
+    if (m_options.bNoUpdate)
+        return bBackupWritten && !view.MessageShown() ? EXIT_UPDATED : EXIT_FAILED;
     if (view.Completed())
         return EXIT_UPDATED;
     if (view.MessageShown())

@@ -2,7 +2,8 @@
 
 const char* const UPDATE_USAGE =
     "usage: tesk-update --list\n"
-    "       tesk-update PROGRAM [--in NAME --out NAME] [--yes]\n"
+    "       tesk-update PROGRAM [--in NAME --out NAME] [--yes] [--verify]\n"
+    "                           [--backup FILE [--no-update]]\n"
     "\n"
     "Writes the firmware images carried by an updater program (a packed build or\n"
     "a custom updater written by Stompset) into a connected TESK pedal.\n"
@@ -11,6 +12,11 @@ const char* const UPDATE_USAGE =
     "  --in NAME     the pedal's MIDI input device (default: the build's own name)\n"
     "  --out NAME    the pedal's MIDI output device (default: as --in)\n"
     "  --yes         write without asking\n"
+    "  --verify      Q pedals: read every written region back and compare it before\n"
+    "                ending the update (\"Verification failed at 0x...\" otherwise)\n"
+    "  --backup FILE Q pedals: save the pedal's effects (its file-system region)\n"
+    "                to FILE before anything is erased\n"
+    "  --no-update   with --backup: save them and write nothing\n"
     "  --help        this text\n"
     "  --version     the version\n"
     "\n"
@@ -45,6 +51,16 @@ bool ParseUpdateOptions(const std::vector<std::string>& args, CUpdateOptions& op
             bList = true;
         } else if (strArg == "--yes" || strArg == "-y") {
             options.bYes = true;
+        } else if (strArg == "--verify") {
+            options.bVerify = true;
+        } else if (strArg == "--no-update") {
+            options.bNoUpdate = true;
+        } else if (strArg == "--backup") {
+            if (i + 1 == args.size() || args[i + 1].empty())
+                return Fail(strError, "--backup needs a file");
+            if (!options.strBackup.empty())
+                return Fail(strError, "--backup is given twice");
+            options.strBackup = args[++i];
         } else if (strArg == "--in" || strArg == "--out") {
             if (i + 1 == args.size() || args[i + 1].empty())
                 return Fail(strError, strArg + " needs a device name");
@@ -62,13 +78,17 @@ bool ParseUpdateOptions(const std::vector<std::string>& args, CUpdateOptions& op
     }
     if (bList) {
         if (!options.strProgram.empty() || !options.strIn.empty() || !options.strOut.empty() ||
-            options.bYes)
+            options.bYes || options.bVerify || options.bNoUpdate || !options.strBackup.empty())
             return Fail(strError, "--list takes nothing else");
         options.command = CUpdateOptions::Command::List;
         return true;
     }
     if (options.strProgram.empty())
         return Fail(strError, "give the updater program to write");
+    if (options.bNoUpdate && options.strBackup.empty())
+        return Fail(strError, "--no-update goes with --backup FILE");
+    if (options.bNoUpdate && options.bVerify)
+        return Fail(strError, "--verify needs an update to verify");
     // One pedal has one port pair: naming only one side means the other too.
     if (options.strOut.empty())
         options.strOut = options.strIn;

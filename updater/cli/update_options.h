@@ -12,6 +12,12 @@ struct CUpdateOptions {
     std::string strIn;
     std::string strOut;
     bool bYes = false;
+    // Q builds: read the written regions back before the end; keep the
+    // pedal's file-system region in strBackup before erasing, and with
+    // bNoUpdate do nothing else.
+    bool bVerify = false;
+    std::string strBackup;
+    bool bNoUpdate = false;
 };
 
 // False, with the reason in strError, when the arguments (without the

@@ -27,6 +27,8 @@ constexpr int ERASE_ERROR_LIMIT = 6;
 constexpr int ERASE_PROGRESS_END = 10;
 // WaitReply's result when no reply came in time; statuses are 0..255.
 constexpr int WAIT_TIMED_OUT = -1;
+// ReadChunk's result when the pedal answered the read with a status instead.
+constexpr int READ_REFUSED = -2;
 
 __attribute__((format(printf, 1, 2))) std::string Format(const char* pszFormat, ...) {
     char text[256];
@@ -141,7 +143,16 @@ int CUpdateEngine::UpdateThreadProc() {
         return Fail(IDS_TRANSFER_ERROR);
 
     m_clock.Sleep(BEFORE_STEPS_SLEEP_MS);
-    if (RunSteps() != 0 || ProveUpdate() != 0)
+    if (m_saveBackup && m_build.bBootRegionCheck) {
+        if (BackUpFileSystem() != 0)
+            return -1;
+        if (m_bBackupOnly) {
+            m_view.SetStatusText(Text(IDS_BACKUP_WRITTEN));
+            EnableControls();
+            return 0;
+        }
+    }
+    if (RunSteps() != 0 || ProveUpdate(m_bVerify) != 0)
         return -1;
 
     m_protocol.SendEndUpdate();
@@ -151,7 +162,7 @@ int CUpdateEngine::UpdateThreadProc() {
     if (nStatus == STATUS_ABORTED)
         return -1;
     // The reply taken for the end may have been a block's, late.
-    if (ProveUpdate() != 0)
+    if (ProveUpdate(false) != 0)
         return -1;
     // Whatever status the pedal gives its end of update, the update is done.
     m_view.SetStatusText(Text(IDS_UPDATE_COMPLETED));
@@ -287,11 +298,11 @@ int CUpdateEngine::WriteImage(uint32_t nAddress, uint32_t nSize, int nResourceId
 // means that some reply may have stood for another message's: the Q builds
 // read the written regions back, the PX builds, which cannot read, give up
 // without ending the update. A proven flash is not read again for surplus
-// that came before the proof.
-int CUpdateEngine::ProveUpdate() {
+// that came before the proof. Asked to verify, a Q build reads back anyway.
+int CUpdateEngine::ProveUpdate(bool bVerify) {
     if (!QuietLine())
         return -1;
-    if (!InDoubt())
+    if (!InDoubt() && !(bVerify && m_build.bBootRegionCheck))
         return 0;
     if (!m_build.bBootRegionCheck)
         return FailOutOfStep();
@@ -322,6 +333,8 @@ int CUpdateEngine::VerifyWritten() {
             const int nStatus = ReadChunk(nAddress, nCount);
             if (nStatus == STATUS_ABORTED)
                 return -1;
+            if (nStatus == READ_REFUSED)
+                return Fail(IDS_READ_REFUSED);
             if (nStatus != STATUS_OK ||
                 m_protocol.SurplusReplies(ReplyKind::ReadData) != nStrayReads)
                 return FailVerify(nAddress);
@@ -342,13 +355,56 @@ int CUpdateEngine::VerifyWritten() {
     return 0;
 }
 
-// STATUS_OK with at least nCount bytes read, STATUS_ABORTED, or STATUS_FAILED
-// once the chunk has failed as often as a block may.
+// The pedal's effects as they are, before the update erases them.
+int CUpdateEngine::BackUpFileSystem() {
+    uint32_t nRegion = 0;
+    for (int i = 0; i < m_build.nSteps; ++i) {
+        if (m_build.pSteps[i].nResourceId == m_build.nFileSystemId)
+            nRegion = m_build.pSteps[i].nAddress;
+    }
+    std::vector<uint8_t> region;
+    region.reserve(m_build.nFileSystemSize);
+    m_view.SetProgressRange(0, static_cast<int>(m_build.nFileSystemSize));
+    m_view.SetStatusText(Text(IDS_READING_BACK));
+    for (uint32_t nOffset = 0; nOffset < m_build.nFileSystemSize;) {
+        const uint32_t nCount = std::min(READ_CHUNK, m_build.nFileSystemSize - nOffset);
+        const int nStatus = ReadChunk(nRegion + nOffset, nCount);
+        if (nStatus == STATUS_ABORTED)
+            return -1;
+        if (nStatus == READ_REFUSED)
+            return Fail(IDS_READ_REFUSED);
+        if (nStatus != STATUS_OK)
+            return FailVerify(nRegion + nOffset);
+        const uint8_t* pRead = m_protocol.ReadBackData() + m_protocol.ReadBackCount() - nCount;
+        region.insert(region.end(), pRead, pRead + nCount);
+        nOffset += nCount;
+        m_view.SetProgressPos(static_cast<int>(nOffset));
+    }
+    // As in the verify pass: a read answered out of step may have stood for another.
+    const int nStrayReads = m_protocol.SurplusReplies(ReplyKind::ReadData);
+    if (!QuietLine())
+        return -1;
+    if (m_protocol.SurplusReplies(ReplyKind::ReadData) != nStrayReads)
+        return FailVerify(nRegion);
+    if (!m_saveBackup(region))
+        return Fail(IDS_BACKUP_NOT_WRITTEN);
+    return 0;
+}
+
+// STATUS_OK with at least nCount bytes read, STATUS_ABORTED, READ_REFUSED when
+// a status reply came instead of the data, or STATUS_FAILED once the chunk
+// has failed as often as a block may.
 int CUpdateEngine::ReadChunk(uint32_t nAddress, uint32_t nCount) {
     for (int nFailures = 0;; ++nFailures) {
         m_protocol.ResetReadBack();
+        // Strays already in count before the read, not as its answer.
+        m_protocol.PollReplies();
+        const int nStatusReplies = m_protocol.SurplusReplies(ReplyKind::Status);
         m_protocol.SendRead(nAddress, nCount);
         const int nStatus = WaitReply(WRITE_WAIT_MS);
+        if (nStatus == WAIT_TIMED_OUT &&
+            m_protocol.SurplusReplies(ReplyKind::Status) != nStatusReplies)
+            return READ_REFUSED;
         if (nStatus == STATUS_ABORTED ||
             (nStatus == STATUS_OK && m_protocol.ReadBackCount() >= nCount))
             return nStatus;
@@ -427,7 +483,7 @@ void CUpdateEngine::EndSucceeded() {
 // STATUS_ABORTED once the dialog is closing.
 //
 // A reply names no message, so a late one cannot be told apart by its bytes:
-// the protocol counts instead. Every send is owed one reply, and the pedal
+// the protocol counts instead, per kind. Every send is owed one reply, and the pedal
 // answers one by one in order. A send that timed out stays owed, so after its
 // resend two replies are owed for the block; the first to come (the late one)
 // only lowers the count, and the block's status is the one that settles it,
@@ -437,7 +493,8 @@ void CUpdateEngine::EndSucceeded() {
 // thus spent on block k and can no longer stand for block k + 1. A reply the
 // pedal never sends is written off once the pedal has been quiet for a whole
 // write wait after an answer to the same block, so a lost reply costs one
-// wait, as before, and not the update.
+// wait, as before, and not the update. A reply that comes when nothing of
+// its kind is owed is surplus: it puts the update in doubt (ProveUpdate).
 int CUpdateEngine::WaitReply(int nMilliseconds) {
     // Each send resets the event, which may clear the signal of an abort that
     // came during the send; the abort flag, set before that signal, is not lost.

@@ -9,8 +9,10 @@
 #include "testlog/test_log.h"
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 // One firmware update of a connected pedal: identity, begin update, the
 // build's erase and write steps, end update. The dialog owns one engine; the
@@ -37,6 +39,18 @@ public:
     void PollReplies();
 
     bool IsBusy() const { return m_busy != 0; }
+    // Q builds: read every written region back before end update, also when
+    // no reply came out of step. Set before Execute.
+    void SetVerify(bool bVerify) { m_bVerify = bVerify; }
+    // Q builds: read the file-system region into save() before anything is
+    // erased; with bOnly nothing else is done and the pedal stays in update
+    // mode. save() runs on the worker; false stops the update. Set before
+    // Execute.
+    using BackupSink = std::function<bool(const std::vector<uint8_t>&)>;
+    void SetBackup(BackupSink save, bool bOnly) {
+        m_saveBackup = std::move(save);
+        m_bBackupOnly = bOnly;
+    }
 
 private:
     static constexpr int NO_TEST_LOG = -1;
@@ -49,10 +63,12 @@ private:
     int EraseRegion(uint32_t nAddress, uint32_t nSize);
     int WriteImage(uint32_t nAddress, uint32_t nSize, int nResourceId);
     // The end of the steps for an update whose replies may be out of step:
-    // 0 to end the update, -1 when it has failed or was aborted.
-    int ProveUpdate();
+    // 0 to end the update, -1 when it has failed or was aborted. bVerify:
+    // read back even when no reply came out of step.
+    int ProveUpdate(bool bVerify);
     int VerifyWritten();
     int ReadChunk(uint32_t nAddress, uint32_t nCount);
+    int BackUpFileSystem();
     // False once the update is aborted.
     bool QuietLine();
     bool InDoubt();
@@ -87,6 +103,9 @@ private:
     // the boot region was left as it was.
     int m_nSurplusAtBegin = 0;
     bool m_bBootRegionKept = false;
+    bool m_bVerify = false;
+    BackupSink m_saveBackup;
+    bool m_bBackupOnly = false;
     // The image of the running write step.
     CImageData m_image;
     std::thread m_worker;

@@ -253,6 +253,22 @@ TEST_F(PedalSimulatorTest, ReadsAnyRegion) {
     EXPECT_EQ(Send(MakeRead(MODEL, 0x3FFFFC, 8)), Status(STATUS_FAILED));
 }
 
+// A pedal that cannot be verified, and one whose flash reads back wrong at
+// one address: the checksum matches the wrong byte, as a real read's would.
+TEST_F(PedalSimulatorTest, RefusedReadsAndWrongBytes) {
+    m_sim.SetReadLimit(0x23000);
+    EXPECT_EQ(Send(MakeRead(MODEL, 0x22FFC, 4))[4], RPL_READ_DATA);
+    EXPECT_EQ(Send(MakeRead(MODEL, 0x22FFC, 5)), Status(STATUS_FAILED));
+    m_sim.SetReadLimit(SIM_FLASH_SIZE);
+    m_sim.SetWrongReadAt(0x1001);
+    const Bytes reply = Send(MakeRead(MODEL, 0x1000, 3));
+    Bytes data(3);
+    Unpack7(&reply[11], 4, data.data());
+    EXPECT_EQ(data, (Bytes{0xFF, 0x00, 0xFF}));
+    EXPECT_EQ(Join7(&reply[15], 5), UpdateCrc32(data.data(), 3));
+    EXPECT_EQ(FlashAt(0x1001, 1), Bytes{0xFF});
+}
+
 namespace {
 
 struct FaultTextCase {

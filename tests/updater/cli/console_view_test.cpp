@@ -25,6 +25,8 @@ TEST(ConsoleView, ProgressLineTable) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(ProgressLine("3/9", c.nDone, c.nTotal, c.dSeconds), c.line);
+    // The verify pass names itself.
+    EXPECT_EQ(ProgressLine("9/9", 4096, 8192, 0.0, "Reading back"), "9/9 Reading back 4096 / 8192");
 }
 
 namespace {

@@ -42,6 +42,11 @@ TEST(UpdateOptions, ArgumentTable) {
         {{"p.exe", "--force"}, false},
         {{"--list", "p.exe"}, false},
         {{"--list", "--yes"}, false},
+        {{"--list", "--verify"}, false},
+        {{"p.exe", "--backup"}, false},
+        {{"p.exe", "--backup", "a", "--backup", "b"}, false},
+        {{"p.exe", "--no-update"}, false},
+        {{"p.exe", "--backup", "a", "--no-update", "--verify"}, false},
     };
     for (const Case& c : cases) {
         std::string strTrace;
@@ -63,4 +68,17 @@ TEST(UpdateOptions, ArgumentTable) {
         EXPECT_EQ(options.strOut, c.out);
         EXPECT_EQ(options.bYes, c.yes);
     }
+}
+
+TEST(UpdateOptions, VerifyAndBackup) {
+    CUpdateOptions options;
+    std::string strError;
+    ASSERT_TRUE(ParseUpdateOptions({"q.exe", "--verify", "--backup", "fs.bin"}, options, strError));
+    EXPECT_TRUE(options.bVerify);
+    EXPECT_EQ(options.strBackup, "fs.bin");
+    EXPECT_FALSE(options.bNoUpdate);
+    ASSERT_TRUE(ParseUpdateOptions({"--no-update", "q.exe", "--backup", "-"}, options, strError));
+    EXPECT_FALSE(options.bVerify);
+    EXPECT_EQ(options.strBackup, "-");
+    EXPECT_TRUE(options.bNoUpdate);
 }

@@ -5,6 +5,7 @@
 //                 [--not-update-mode] [--flash-out FILE] [--timing slow|fast]
 //                 [--link-rate BYTES_PER_S] [--erase-ms MS] [--page-ms MS]
 //                 [--reply-latency-ms MS] [--fault FAULT]...
+//                 [--refuse-reads-from ADDRESS] [--read-wrong-at ADDRESS]
 //
 // MODEL is a build name (PX-30, PX-20, PX-10, Q2, Q2P, Q1, Q1P), whose own
 // model id the pedals answer with, or a model id such as 0x24. The ports
@@ -47,6 +48,8 @@ struct COptions {
     std::string strFlashOut;
     CSimTiming timing;
     std::vector<CSimFault> faults;
+    uint32_t nReadLimit = SIM_FLASH_SIZE;
+    int64_t nWrongReadAt = -1;
 };
 
 const char USAGE[] =
@@ -54,6 +57,7 @@ const char USAGE[] =
     "                     [--not-update-mode] [--flash-out FILE]\n"
     "                     [--timing slow|fast] [--link-rate BYTES_PER_S] [--erase-ms MS]\n"
     "                     [--page-ms MS] [--reply-latency-ms MS] [--fault FAULT]...\n"
+    "                     [--refuse-reads-from ADDRESS] [--read-wrong-at ADDRESS]\n"
     "\n"
     "Simulated TESK pedals on virtual MIDI ports, for running an updater without\n"
     "hardware. MODEL is a build name (PX-30, PX-20, PX-10, Q2, Q2P, Q1, Q1P) or a\n"
@@ -73,7 +77,11 @@ const char USAGE[] =
     "more host messages), duplicate[=MS] (send the answer twice, the copy MS later),\n"
     "read-data (refuse, answering with read data), delay=MS, identity-first (an\n"
     "identity reply nobody asked for before the answer). Example:\n"
-    "  --fault write@0x800,duplicate=10 --fault write@0x1000,status=8,delay=20\n";
+    "  --fault write@0x800,duplicate=10 --fault write@0x1000,status=8,delay=20\n"
+    "\n"
+    "--refuse-reads-from refuses reads that reach ADDRESS or beyond (a pedal that\n"
+    "cannot be verified: 0x23000 allows the boot check alone); --read-wrong-at\n"
+    "reads the byte at ADDRESS with its bits flipped.\n";
 
 int Usage(const std::string& strProblem) {
     std::fprintf(stderr, "tesk-pedalsim: %s (see --help)\n", strProblem.c_str());
@@ -177,6 +185,10 @@ public:
             m_pedals.back()->simulator.SetTiming(options.timing);
             for (const CSimFault& fault : options.faults)
                 m_pedals.back()->simulator.AddFault(fault);
+            m_pedals.back()->simulator.SetReadLimit(options.nReadLimit);
+            if (options.nWrongReadAt >= 0)
+                m_pedals.back()->simulator.SetWrongReadAt(
+                    static_cast<uint32_t>(options.nWrongReadAt));
         }
     }
 
@@ -260,7 +272,18 @@ int main(int argc, char** argv) {
             options.strFlashOut = argv[++i];
         else if (strArg == "--not-update-mode")
             options.bUpdateMode = false;
-        else if (strArg == "--fault" && bHasValue) {
+        else if ((strArg == "--refuse-reads-from" || strArg == "--read-wrong-at") && bHasValue) {
+            char* pEnd = nullptr;
+            const char* pszValue = argv[++i];
+            const unsigned long nAddress = std::strtoul(pszValue, &pEnd, 0);
+            if (*pszValue == '\0' || *pszValue == '-' || *pEnd != '\0' ||
+                nAddress >= SIM_FLASH_SIZE)
+                return Usage(("bad address for " + strArg).c_str());
+            if (strArg == "--refuse-reads-from")
+                options.nReadLimit = static_cast<uint32_t>(nAddress);
+            else
+                options.nWrongReadAt = static_cast<int64_t>(nAddress);
+        } else if (strArg == "--fault" && bHasValue) {
             CSimFault fault;
             std::string strError;
             if (!ParseSimFault(argv[++i], fault, strError))
