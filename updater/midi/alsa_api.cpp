@@ -35,10 +35,15 @@ public:
 
     int RawOpenOutput(const std::string& strDevice) override {
         RawCloseOutput();
-        const int nResult = snd_rawmidi_open(nullptr, &m_pOut, strDevice.c_str(), 0);
-        if (nResult < 0)
+        // A blocking open of a busy device waits for its holder to let go;
+        // this one says EBUSY at once, and then the writes block.
+        const int nResult =
+            snd_rawmidi_open(nullptr, &m_pOut, strDevice.c_str(), SND_RAWMIDI_NONBLOCK);
+        if (nResult < 0) {
             m_pOut = nullptr;
-        return nResult;
+            return nResult;
+        }
+        return snd_rawmidi_nonblock(m_pOut, 0);
     }
 
     long RawWrite(const uint8_t* pData, size_t nLength) override {
