@@ -18,8 +18,15 @@ phase_done() {
 "$root/scripts/build.sh" "$@"
 phase_done "build"
 cd "$build"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 600
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" --timeout 600 -LE kernel_vm
 phase_done "tests"
+
+# Updates through a real kernel's USB-MIDI path, in QEMU: some minutes, and
+# only where QEMU is installed.
+if command -v qemu-system-x86_64 > /dev/null; then
+    ctest --output-on-failure -L kernel_vm
+    phase_done "kernel VM tests"
+fi
 
 # The sanitizer builds trade optimisation and debug detail for compile time,
 # which is most of a run on a fresh machine; line numbers stay in reports. A
@@ -33,7 +40,7 @@ sanitizer_flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEB
 # ThreadSanitizer pass over the layers where threads meet. A layer that joins
 # it adds its test target here and labels its tests "tsan".
 tsan_targets=(test_updater_protocol test_updater_engine test_tools_pedalsim test_updater_midi
-              test_updater_cli)
+              test_updater_cli test_e2e_kernel_path)
 tsan_build=$(dirname "$build")/build-tsan
 cmake -S "$root" -B "$tsan_build" "${sanitizer_flags[@]}" -DTESK_TSAN=ON >/dev/null
 cmake --build "$tsan_build" -j "$(nproc)" --target "${tsan_targets[@]}"

@@ -120,7 +120,8 @@ TEST_P(KernelPathUpdate, FlashEqualsTheImages) {
     const CPlaceholderImages images(build);
     CResultView view;
     // The failing control waits out its time-outs a hundred times faster.
-    CClock clock(path == Path::WholeEvent ? 0.01 : 1.0);
+    const bool bFails = path == Path::WholeEvent && GetParam().build == UpdaterBuild::Q2;
+    CClock clock(bFails ? 0.01 : 1.0);
     CDxMTimer timer;
     CModelMidiOut cardOut(kernel, DEFAULT_PACE_RATE);
     CWholeEventOut wholeEventOut(kernel, config.nDrainRate);
@@ -136,7 +137,7 @@ TEST_P(KernelPathUpdate, FlashEqualsTheImages) {
         timer.Stop();
         engine.OnDestroy();
     }
-    if (path == Path::WholeEvent && GetParam().build == UpdaterBuild::Q2) {
+    if (bFails) {
         EXPECT_NE(view.Result(), "Version update completed.");
         EXPECT_GT(kernel.Overruns(), 0u);
         return;

@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr size_t INPUT_BUFFER_SIZE = 65536;
+
 class CAlsaApi : public IAlsaApi {
 public:
     ~CAlsaApi() override {
@@ -33,7 +35,15 @@ public:
 
     int RawOpenOutput(const std::string& strDevice) override {
         RawCloseOutput();
-        return snd_rawmidi_open(nullptr, &m_pOut, strDevice.c_str(), 0);
+        // A blocking open of a busy device waits for its holder to let go;
+        // this one says EBUSY at once, and then the writes block.
+        const int nResult =
+            snd_rawmidi_open(nullptr, &m_pOut, strDevice.c_str(), SND_RAWMIDI_NONBLOCK);
+        if (nResult < 0) {
+            m_pOut = nullptr;
+            return nResult;
+        }
+        return snd_rawmidi_nonblock(m_pOut, 0);
     }
 
     long RawWrite(const uint8_t* pData, size_t nLength) override {
@@ -52,8 +62,17 @@ public:
         RawCloseInput();
         const int nResult =
             snd_rawmidi_open(&m_pIn, nullptr, strDevice.c_str(), SND_RAWMIDI_NONBLOCK);
-        if (nResult < 0)
+        if (nResult < 0) {
+            m_pIn = nullptr;
             return nResult;
+        }
+        // The kernel's 4096 bytes overflow while the reading thread waits
+        // for its turn under load; a long reply is some 18.7 KiB.
+        snd_rawmidi_params_t* pParams = nullptr;
+        snd_rawmidi_params_alloca(&pParams);
+        if (snd_rawmidi_params_current(m_pIn, pParams) >= 0 &&
+            snd_rawmidi_params_set_buffer_size(m_pIn, pParams, INPUT_BUFFER_SIZE) >= 0)
+            snd_rawmidi_params(m_pIn, pParams);
         // Input starts with the first read.
         snd_rawmidi_read(m_pIn, nullptr, 0);
         return 0;

@@ -18,7 +18,8 @@ public:
     // The sound card behind a sequencer client; -1 for a program's own ports.
     virtual int ClientCard(int nClient) = 0;
 
-    // Raw MIDI output "hw:C,D,S", opened blocking.
+    // Raw MIDI output "hw:C,D,S": -EBUSY at once while another program holds
+    // it; writes then block.
     virtual int RawOpenOutput(const std::string& strDevice) = 0;
     // Waits for room in the kernel's buffer; the bytes taken, or an error.
     virtual long RawWrite(const uint8_t* pData, size_t nLength) = 0;

@@ -3,6 +3,9 @@
 #include "midi/device_names.h"
 #include "midi/midi_api.h"
 
+#include <cstdlib>
+#include <cstring>
+
 namespace {
 
 std::vector<std::string> DeviceNamesOf(RtMidi& midi) {
@@ -39,7 +42,9 @@ int CPortList::PortOf(RtMidi& midi, int nDevice) {
 }
 
 bool FindCardPort(RtMidi& midi, int nPort, IAlsaApi& alsa, CCardPort& port) {
-    if (MidiApiFromEnvironment() != RtMidi::LINUX_ALSA || nPort < 0)
+    const char* pszRaw = std::getenv("TESK_MIDI_RAW");
+    if (MidiApiFromEnvironment() != RtMidi::LINUX_ALSA || nPort < 0 ||
+        (pszRaw != nullptr && std::strcmp(pszRaw, "0") == 0))
         return false;
     int nClient = -1;
     int nSeqPort = -1;

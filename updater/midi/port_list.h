@@ -27,7 +27,9 @@ private:
 };
 
 // Port nPort of midi as a sound card's port: on ALSA, where the port belongs
-// to a card (a USB-MIDI pedal) and not to a program.
+// to a card (a USB-MIDI pedal) and not to a program. TESK_MIDI_RAW=0 leaves
+// every port to RtMidi's sequencer, whose whole-message events the kernel
+// cuts at its buffer's size: for comparing, never for an update.
 bool FindCardPort(RtMidi& midi, int nPort, IAlsaApi& alsa, CCardPort& port);
 
 // How a port that is no card's port is reached.
