@@ -1,6 +1,7 @@
 #include "builder/updater_writer.h"
 
 #include "builder/replace_file.h"
+#include "builder/templates_folder.h"
 #include "builder/updater_template.h"
 
 #include <QFile>
@@ -24,6 +25,8 @@ std::optional<BuilderMessage> writeUpdater(const DataFolder& folder, ModelIndex 
                                            const flashfs::Bytes& image) {
     const QString templatePath = updaterTemplatePath(folder, model);
     QFile source(templatePath);
+    if (!QFileInfo::exists(templatePath))
+        return missingTemplateMessage(templatePath, knownTemplatesFolder());
     // Only a regular file: a FIFO in its place would block the window.
     if (!QFileInfo(templatePath).isFile() || !source.open(QIODevice::ReadOnly))
         return BuilderMessage::critical(QT_TRANSLATE_NOOP("MainWindow", "Cannot open file: %1"),

@@ -137,8 +137,13 @@ const FailureCase cases[] = {
      },
      "Error|Cannot open file: TomL.raw"},
     {"TemplateMissing", ModelPx30, true, oneModule,
-     [](BuilderData& data) { data.remove("source/TESK PX-30.ex_"); },
-     "Error|Cannot open file: %root/files/source/TESK PX-30.ex_"},
+     [](BuilderData& data) {
+         data.remove("source/TESK PX-30.ex_");
+         qputenv("TESK_TEMPLATES", QFile::encodeName(data.path()));
+     },
+     "Error|The updater template %root/files/source/TESK PX-30.ex_ is missing. Copy it from "
+     "%root, or make a data folder with templates by running\n"
+     "    tesk_demodata --out DIR --templates \"%root\""},
 };
 
 class WriteEffectsFailure : public ::testing::TestWithParam<FailureCase> {};
@@ -156,6 +161,7 @@ TEST_P(WriteEffectsFailure, ShowsItsMessageAndKeepsThePreviousOutput) {
 
     const WriteOutcome outcome =
         writeEffects(loaded.effects, loaded.drumSamples, {c.model, c.drums, data.folder()});
+    qunsetenv("TESK_TEMPLATES");
     ASSERT_TRUE(outcome.failure);
     EXPECT_EQ(QStringLiteral("%1|%2").arg(outcome.failure->title(), outcome.failure->text()),
               QString(c.expected).replace("%root", data.path()));
