@@ -6,6 +6,7 @@
 #include "workspace_check.h"
 
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <random>
 
@@ -18,6 +19,7 @@ private slots:
     void undoBringsBackWhatUnselectAllAndNewTook();
     void findNarrowsTheListWithFiltersAndFitMode();
     void titleAboutAndVersionOptionShowOneNumber();
+    void theFirstStartHintNamesTheTemplatesFolder();
     void theWindowWorksAt800By600WithTheKeyboard();
 
 private:
@@ -256,8 +258,32 @@ void SequenceGuiTest::titleAboutAndVersionOptionShowOneNumber() {
     program.start(QStringLiteral(STOMPSET_PROGRAM), {QStringLiteral("--version")});
     QVERIFY(program.waitForFinished(30000));
     const QString version = QString::fromUtf8(program.readAllStandardOutput()).trimmed();
-    QCOMPARE(version, QStringLiteral("stompset ") + ProgramIdentity::version);
+    QCOMPARE(version, QStringLiteral("stompset (tesk-pedal-tools) ") + ProgramIdentity::version);
     QVERIFY(title.endsWith(QStringLiteral(" - ") + ProgramIdentity::version));
+}
+
+// Started where no catalogue is, with a templates folder known: the hint
+// makes a data folder that Write Effects can use.
+void SequenceGuiTest::theFirstStartHintNamesTheTemplatesFolder() {
+    QTemporaryDir empty, templates;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TESK_TEMPLATES"), templates.path());
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(empty.path());
+    const QString data = empty.filePath(QStringLiteral("data"));
+    program.start(QStringLiteral(STOMPSET_PROGRAM), {QStringLiteral("--data"), data});
+    // The same text waits in a message box that nobody answers here.
+    QString hint;
+    for (int i = 0; i < 300 && !hint.contains(QLatin1String("--data DIR")); ++i) {
+        program.waitForReadyRead(100);
+        hint += QString::fromUtf8(program.readAllStandardError());
+    }
+    program.kill();
+    program.waitForFinished();
+    QVERIFY2(hint.contains(QStringLiteral("    tesk_demodata --out \"%1\" --templates \"%2\"\n")
+                               .arg(data, templates.path())),
+             qPrintable(hint));
 }
 
 void SequenceGuiTest::theWindowWorksAt800By600WithTheKeyboard() {
