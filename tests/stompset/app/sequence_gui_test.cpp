@@ -308,6 +308,27 @@ void SequenceGuiTest::theWindowWorksAt800By600WithTheKeyboard() {
     captionFont.setPointSize(12);
     QVERIFY(h.table()->horizontalHeader()->sectionSize(ColumnDescription) >=
             QFontMetrics(captionFont).horizontalAdvance(QStringLiteral("Description")));
+    // With its margins, in either language, and however narrow the table is.
+    QHeaderView* header = h.table()->horizontalHeader();
+    for (bool russian : {false, true}) {
+        (russian ? h.ui().actionRussian : h.ui().actionEnglish)->trigger();
+        QTest::qWait(50);
+        // Just short of room for the caption: a stretched section took what was left.
+        const int others = header->length() - header->sectionSize(ColumnDescription);
+        h.table()->setFixedWidth(h.table()->width() - h.table()->viewport()->width() + others + 20);
+        QTest::qWait(50);
+        for (int column = 0; column < EffectsColumnCount; ++column)
+            QVERIFY2(header->isSectionHidden(column) ||
+                         header->sectionSize(column) >= header->sectionSizeHint(column),
+                     qPrintable(QStringLiteral("%1 %2: %3 < %4")
+                                    .arg(russian ? "ru" : "en")
+                                    .arg(column)
+                                    .arg(header->sectionSize(column))
+                                    .arg(header->sectionSizeHint(column))));
+    }
+    h.ui().actionEnglish->trigger();
+    h.table()->setMinimumWidth(0);
+    h.table()->setMaximumWidth(QWIDGETSIZE_MAX);
     w.resize(800, 540);
 
     // The full text of a cut cell.
