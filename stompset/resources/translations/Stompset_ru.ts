@@ -112,6 +112,14 @@ where TEMPLATES is the folder of the updater templates &quot;TESK &lt;model&gt;.
         <translation>Шаблон %1 слишком короток для программы обновления %2: в нём %3 байт, а один только образ флеш-памяти кончается дальше</translation>
     </message>
     <message>
+        <source>The template %1 is a link that leads nowhere (a broken link or a link loop)</source>
+        <translation>Шаблон %1 — ссылка, которая никуда не ведёт (битая ссылка или петля ссылок)</translation>
+    </message>
+    <message>
+        <source>The template %1 is not a regular file</source>
+        <translation>Шаблон %1 не является обычным файлом</translation>
+    </message>
+    <message>
         <source>Cannot open file: %1</source>
         <translation>Не удалось открыть файл: %1</translation>
     </message>

@@ -144,6 +144,20 @@ const FailureCase cases[] = {
      "Error|The updater template %root/files/source/TESK PX-30.ex_ is missing. Copy it from "
      "%root, or make a data folder with templates by running\n"
      "    tesk_demodata --out DIR --templates \"%root\""},
+    {"TemplateIsAFolder", ModelQ1, false, oneModule,
+     [](BuilderData& data) {
+         data.remove("source/TESK Q1.ex_");
+         QDir().mkpath(data.folder().root + "source/TESK Q1.ex_");
+     },
+     "Error|The template %root/files/source/TESK Q1.ex_ is not a regular file"},
+    {"TemplateIsALinkLoop", ModelQ1, false, oneModule,
+     [](BuilderData& data) {
+         const QString link = data.folder().root + "source/TESK Q1.ex_";
+         data.remove("source/TESK Q1.ex_");
+         QFile::link(link, link);
+     },
+     "Error|The template %root/files/source/TESK Q1.ex_ is a link that leads nowhere (a broken "
+     "link or a link loop)"},
 };
 
 class WriteEffectsFailure : public ::testing::TestWithParam<FailureCase> {};
