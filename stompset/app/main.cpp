@@ -1,6 +1,7 @@
 #include "app/app_settings.h"
 #include "app/data_folder.h"
 #include "app/mainwindow.h"
+#include "builder/templates_folder.h"
 #include "tesk_command_line.h"
 
 #include <QApplication>
@@ -78,10 +79,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "stompset: the working directory has files/; --data is not used\n");
     // Started from a menu there is no terminal: the message box says it too.
     if (choice.folder.isEmpty() || !QDir::setCurrent(choice.folder)) {
-        const QDir templates(QCoreApplication::applicationDirPath() + "/../share/" TESK_PACKAGE_NAME
-                                                                      "/templates");
-        const QString text = noCatalogueMessage(
-            choice, templates.exists() ? QDir::cleanPath(templates.absolutePath()) : QString());
+        const QString text = noCatalogueMessage(choice, knownTemplatesFolder());
         std::fprintf(stderr, "stompset: %s\n", qPrintable(text));
         QMessageBox::critical(nullptr, "Error", text);
         return 1;

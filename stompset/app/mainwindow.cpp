@@ -1,5 +1,7 @@
 #include "app/mainwindow.h"
 
+#include "app/description_fitter.h"
+
 #include "app/app_settings.h"
 #include "app/key_press_eater.h"
 #include "app/program_identity.h"
@@ -51,7 +53,7 @@ MainWindow::MainWindow(QWidget* parent)
     table->setColumnHidden(ColumnKey, true);
     QHeaderView* header = table->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
-    header->setSectionResizeMode(ColumnDescription, QHeaderView::Stretch);
+    new DescriptionFitter(table, ColumnDescription);
     // Columns fit a sample of the rows and every row keeps the default height:
     // measuring each row made a large catalogue take seconds to show and filter.
     header->setResizeContentsPrecision(columnSizingSample);

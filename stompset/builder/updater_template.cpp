@@ -123,12 +123,21 @@ quint32 crc32Of(const char* data, qint64 size) {
 }
 
 TemplateCheck checkTemplate(const QByteArray& program, ModelIndex model, const QString& path) {
+    const qint64 offset = imageOffsetInUpdater(model);
+    const qint64 size = qint64(flashfs::imageSize(familyOf(model)));
     std::vector<Resource> resources;
-    if (!readTable(program, resources))
+    if (!readTable(program, resources)) {
+        // Where the image does not fit, the copy was most likely cut short.
+        if (program.size() < offset + size)
+            return refused(QT_TRANSLATE_NOOP("MainWindow", "The template %1 is too short for the "
+                                                           "%2 updater: it has %3 bytes, and the "
+                                                           "flash image alone ends past them"),
+                           {path, modelName(model), QString::number(program.size())});
         return refused(QT_TRANSLATE_NOOP("MainWindow",
                                          "The template %1 is not a whole updater program: it "
                                          "has no resource table"),
                        {path});
+    }
 
     const Resource* build = find(resources, "BLD", 1);
     const QByteArray buildName = build ? program.mid(build->offset, build->size) : QByteArray();
@@ -142,8 +151,6 @@ TemplateCheck checkTemplate(const QByteArray& program, ModelIndex model, const Q
                        {path});
     }
 
-    const qint64 offset = imageOffsetInUpdater(model);
-    const qint64 size = qint64(flashfs::imageSize(familyOf(model)));
     const Resource* image = find(resources, "BIN", fileSystemId(model));
     // The image's bytes are its own: what lies in them changes with it.
     const auto overlapsImage = [&](const Resource& r) {

@@ -1,6 +1,7 @@
 #include "builder/updater_writer.h"
 
 #include "builder/replace_file.h"
+#include "builder/templates_folder.h"
 #include "builder/updater_template.h"
 
 #include <QFile>
@@ -23,9 +24,20 @@ qint64 imageOffsetInUpdater(ModelIndex model) {
 std::optional<BuilderMessage> writeUpdater(const DataFolder& folder, ModelIndex model,
                                            const flashfs::Bytes& image) {
     const QString templatePath = updaterTemplatePath(folder, model);
-    QFile source(templatePath);
+    const QFileInfo info(templatePath);
+    if (info.isSymLink() && !info.exists())
+        return BuilderMessage::critical(QT_TRANSLATE_NOOP("MainWindow",
+                                                          "The template %1 is a link that leads "
+                                                          "nowhere (a broken link or a link loop)"),
+                                        templatePath);
+    if (!info.exists())
+        return missingTemplateMessage(templatePath, knownTemplatesFolder());
     // Only a regular file: a FIFO in its place would block the window.
-    if (!QFileInfo(templatePath).isFile() || !source.open(QIODevice::ReadOnly))
+    if (!info.isFile())
+        return BuilderMessage::critical(
+            QT_TRANSLATE_NOOP("MainWindow", "The template %1 is not a regular file"), templatePath);
+    QFile source(templatePath);
+    if (!source.open(QIODevice::ReadOnly))
         return BuilderMessage::critical(QT_TRANSLATE_NOOP("MainWindow", "Cannot open file: %1"),
                                         templatePath);
     QByteArray updater = source.readAll();

@@ -94,6 +94,32 @@
         <translation>Он сохранён как %1; Stompset начинает с пустого списка.</translation>
     </message>
     <message>
+        <source>The updater template %1 is missing. Copy it from %2, or make a data folder with templates by running
+    tesk_demodata --out DIR --templates &quot;%2&quot;</source>
+        <translation>Шаблон программы обновления %1 отсутствует. Скопируйте его из %2 или создайте папку данных с шаблонами командой
+    tesk_demodata --out DIR --templates &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>The updater template %1 is missing. To make a data folder with templates, run
+    tesk_demodata --out DIR --templates TEMPLATES
+where TEMPLATES is the folder of the updater templates &quot;TESK &lt;model&gt;.ex_&quot; (an installed package has them in share/tesk-pedal-tools/templates).</source>
+        <translation>Шаблон программы обновления %1 отсутствует. Чтобы создать папку данных с шаблонами, выполните
+    tesk_demodata --out DIR --templates TEMPLATES
+где TEMPLATES — папка шаблонов программ обновления «TESK &lt;model&gt;.ex_» (установленный пакет хранит их в share/tesk-pedal-tools/templates).</translation>
+    </message>
+    <message>
+        <source>The template %1 is too short for the %2 updater: it has %3 bytes, and the flash image alone ends past them</source>
+        <translation>Шаблон %1 слишком короток для программы обновления %2: в нём %3 байт, а один только образ флеш-памяти кончается дальше</translation>
+    </message>
+    <message>
+        <source>The template %1 is a link that leads nowhere (a broken link or a link loop)</source>
+        <translation>Шаблон %1 — ссылка, которая никуда не ведёт (битая ссылка или петля ссылок)</translation>
+    </message>
+    <message>
+        <source>The template %1 is not a regular file</source>
+        <translation>Шаблон %1 не является обычным файлом</translation>
+    </message>
+    <message>
         <source>Cannot open file: %1</source>
         <translation>Не удалось открыть файл: %1</translation>
     </message>

@@ -6,6 +6,7 @@
 #include "workspace_check.h"
 
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <random>
 
@@ -18,6 +19,7 @@ private slots:
     void undoBringsBackWhatUnselectAllAndNewTook();
     void findNarrowsTheListWithFiltersAndFitMode();
     void titleAboutAndVersionOptionShowOneNumber();
+    void theFirstStartHintNamesTheTemplatesFolder();
     void theWindowWorksAt800By600WithTheKeyboard();
 
 private:
@@ -256,8 +258,32 @@ void SequenceGuiTest::titleAboutAndVersionOptionShowOneNumber() {
     program.start(QStringLiteral(STOMPSET_PROGRAM), {QStringLiteral("--version")});
     QVERIFY(program.waitForFinished(30000));
     const QString version = QString::fromUtf8(program.readAllStandardOutput()).trimmed();
-    QCOMPARE(version, QStringLiteral("stompset ") + ProgramIdentity::version);
+    QCOMPARE(version, QStringLiteral("stompset (tesk-pedal-tools) ") + ProgramIdentity::version);
     QVERIFY(title.endsWith(QStringLiteral(" - ") + ProgramIdentity::version));
+}
+
+// Started where no catalogue is, with a templates folder known: the hint
+// makes a data folder that Write Effects can use.
+void SequenceGuiTest::theFirstStartHintNamesTheTemplatesFolder() {
+    QTemporaryDir empty, templates;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TESK_TEMPLATES"), templates.path());
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(empty.path());
+    const QString data = empty.filePath(QStringLiteral("data"));
+    program.start(QStringLiteral(STOMPSET_PROGRAM), {QStringLiteral("--data"), data});
+    // The same text waits in a message box that nobody answers here.
+    QString hint;
+    for (int i = 0; i < 300 && !hint.contains(QLatin1String("--data DIR")); ++i) {
+        program.waitForReadyRead(100);
+        hint += QString::fromUtf8(program.readAllStandardError());
+    }
+    program.kill();
+    program.waitForFinished();
+    QVERIFY2(hint.contains(QStringLiteral("    tesk_demodata --out \"%1\" --templates \"%2\"\n")
+                               .arg(data, templates.path())),
+             qPrintable(hint));
 }
 
 void SequenceGuiTest::theWindowWorksAt800By600WithTheKeyboard() {
@@ -282,6 +308,27 @@ void SequenceGuiTest::theWindowWorksAt800By600WithTheKeyboard() {
     captionFont.setPointSize(12);
     QVERIFY(h.table()->horizontalHeader()->sectionSize(ColumnDescription) >=
             QFontMetrics(captionFont).horizontalAdvance(QStringLiteral("Description")));
+    // With its margins, in either language, and however narrow the table is.
+    QHeaderView* header = h.table()->horizontalHeader();
+    for (bool russian : {false, true}) {
+        (russian ? h.ui().actionRussian : h.ui().actionEnglish)->trigger();
+        QTest::qWait(50);
+        // Just short of room for the caption: a stretched section took what was left.
+        const int others = header->length() - header->sectionSize(ColumnDescription);
+        h.table()->setFixedWidth(h.table()->width() - h.table()->viewport()->width() + others + 20);
+        QTest::qWait(50);
+        for (int column = 0; column < EffectsColumnCount; ++column)
+            QVERIFY2(header->isSectionHidden(column) ||
+                         header->sectionSize(column) >= header->sectionSizeHint(column),
+                     qPrintable(QStringLiteral("%1 %2: %3 < %4")
+                                    .arg(russian ? "ru" : "en")
+                                    .arg(column)
+                                    .arg(header->sectionSize(column))
+                                    .arg(header->sectionSizeHint(column))));
+    }
+    h.ui().actionEnglish->trigger();
+    h.table()->setMinimumWidth(0);
+    h.table()->setMaximumWidth(QWIDGETSIZE_MAX);
     w.resize(800, 540);
 
     // The full text of a cut cell.

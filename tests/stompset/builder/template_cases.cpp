@@ -24,7 +24,11 @@ const std::vector<TemplateCase>& badTemplates() {
          "The template %1 is not a whole updater program: it has no resource table"},
         {"CutShortInTheImage", ModelQ1P,
          [] { return BuilderData::templateBytes(ModelQ1P).left(0xBF7F0 + 0x315000 - 1); },
-         "The template %1 is not a whole updater program: it has no resource table"},
+         "The template %1 is too short for the Q1P updater: it has 4016111 bytes, and the flash "
+         "image alone ends past them"},
+        {"Empty", ModelPx10, [] { return QByteArray(); },
+         "The template %1 is too short for the PX-10 updater: it has 0 bytes, and the flash image "
+         "alone ends past them"},
         {"LastByteMissing", ModelPx10,
          [] { return BuilderData::templateBytes(ModelPx10).chopped(1); },
          "The template %1 is not a whole updater program: it has no resource table"},

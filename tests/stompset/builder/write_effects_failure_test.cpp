@@ -137,8 +137,27 @@ const FailureCase cases[] = {
      },
      "Error|Cannot open file: TomL.raw"},
     {"TemplateMissing", ModelPx30, true, oneModule,
-     [](BuilderData& data) { data.remove("source/TESK PX-30.ex_"); },
-     "Error|Cannot open file: %root/files/source/TESK PX-30.ex_"},
+     [](BuilderData& data) {
+         data.remove("source/TESK PX-30.ex_");
+         qputenv("TESK_TEMPLATES", QFile::encodeName(data.path()));
+     },
+     "Error|The updater template %root/files/source/TESK PX-30.ex_ is missing. Copy it from "
+     "%root, or make a data folder with templates by running\n"
+     "    tesk_demodata --out DIR --templates \"%root\""},
+    {"TemplateIsAFolder", ModelQ1, false, oneModule,
+     [](BuilderData& data) {
+         data.remove("source/TESK Q1.ex_");
+         QDir().mkpath(data.folder().root + "source/TESK Q1.ex_");
+     },
+     "Error|The template %root/files/source/TESK Q1.ex_ is not a regular file"},
+    {"TemplateIsALinkLoop", ModelQ1, false, oneModule,
+     [](BuilderData& data) {
+         const QString link = data.folder().root + "source/TESK Q1.ex_";
+         data.remove("source/TESK Q1.ex_");
+         QFile::link(link, link);
+     },
+     "Error|The template %root/files/source/TESK Q1.ex_ is a link that leads nowhere (a broken "
+     "link or a link loop)"},
 };
 
 class WriteEffectsFailure : public ::testing::TestWithParam<FailureCase> {};
@@ -156,6 +175,7 @@ TEST_P(WriteEffectsFailure, ShowsItsMessageAndKeepsThePreviousOutput) {
 
     const WriteOutcome outcome =
         writeEffects(loaded.effects, loaded.drumSamples, {c.model, c.drums, data.folder()});
+    qunsetenv("TESK_TEMPLATES");
     ASSERT_TRUE(outcome.failure);
     EXPECT_EQ(QStringLiteral("%1|%2").arg(outcome.failure->title(), outcome.failure->text()),
               QString(c.expected).replace("%root", data.path()));

@@ -17,6 +17,8 @@ private slots:
     void refusals_data();
     void refusals();
     void messagesInRussian();
+    void aMissingTemplateTellsHowToGetTemplates_data();
+    void aMissingTemplateTellsHowToGetTemplates();
     void anotherModelsTemplateIsNamedInTheErrorBox();
     void aModuleNamedTwiceIsWrittenAndCountedOnce();
 
@@ -107,10 +109,6 @@ void WriteEffectsGuiTest::refusals_data() {
         << "drive"
         << "effects/CMN_DRV.TDL"
         << "Error|Cannot open file: CMN_DRV.TDL" << int(QMessageBox::Critical);
-    QTest::newRow("template gone")
-        << "comp"
-        << "source/TESK PX-30.ex_"
-        << "Error|Cannot open file: ./files/source/TESK PX-30.ex_" << int(QMessageBox::Critical);
     QTest::newRow("out folder gone")
         << "comp"
         << "out"
@@ -155,6 +153,49 @@ void WriteEffectsGuiTest::messagesInRussian() {
     press(h, {drive});
     QVERIFY(h.window().statusBar()->currentMessage().startsWith(
         QString::fromUtf8("Программа обновления записана в ")));
+}
+
+void WriteEffectsGuiTest::aMissingTemplateTellsHowToGetTemplates_data() {
+    QTest::addColumn<bool>("known");
+    QTest::addColumn<bool>("russian");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("templates folder known")
+        << true << false
+        << "Error|The updater template ./files/source/TESK PX-30.ex_ is missing. Copy it from "
+           "FOLDER, or make a data folder with templates by running\n"
+           "    tesk_demodata --out DIR --templates \"FOLDER\"";
+    QTest::newRow("none known")
+        << false << false
+        << "Error|The updater template ./files/source/TESK PX-30.ex_ is missing. To make a data "
+           "folder with templates, run\n"
+           "    tesk_demodata --out DIR --templates TEMPLATES\n"
+           "where TEMPLATES is the folder of the updater templates \"TESK <model>.ex_\" (an "
+           "installed package has them in share/tesk-pedal-tools/templates).";
+    QTest::newRow("known, in Russian")
+        << true << true
+        << QString::fromUtf8("Ошибка|Шаблон программы обновления ./files/source/TESK PX-30.ex_ "
+                             "отсутствует. Скопируйте его из FOLDER или создайте папку данных "
+                             "с шаблонами командой\n"
+                             "    tesk_demodata --out DIR --templates \"FOLDER\"");
+}
+
+// A data folder made without --templates: the box says where templates are.
+void WriteEffectsGuiTest::aMissingTemplateTellsHowToGetTemplates() {
+    QFETCH(bool, known);
+    QFETCH(bool, russian);
+    QFETCH(QString, shown);
+    QTemporaryDir templates;
+    const QString folder = known ? templates.path() : templates.filePath("gone");
+    qputenv("TESK_TEMPLATES", QFile::encodeName(folder));
+    QVERIFY(data->remove("source/TESK PX-30.ex_"));
+    WindowHarness h(data->catalog());
+    if (russian)
+        h.ui().actionRussian->trigger();
+    h.pickModel(ModelPx30);
+    press(h, {comp});
+    qunsetenv("TESK_TEMPLATES");
+    QCOMPARE(h.answerer().seen, QStringList(shown.replace("FOLDER", folder)));
+    QCOMPARE(started, QStringList());
 }
 
 void WriteEffectsGuiTest::anotherModelsTemplateIsNamedInTheErrorBox() {

@@ -199,3 +199,21 @@ TEST_P(WriterBadTemplate, IsNamedWithTheReasonAndNothingIsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, WriterBadTemplate, ::testing::ValuesIn(badTemplates()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A data folder made without templates: the tool says where they are, as the
+// window does.
+TEST_F(Writer, AMissingTemplateIsNamedWithWhereTemplatesAre) {
+    ASSERT_TRUE(data.remove("source/TESK PX-20.ex_"));
+    const QString templates = data.path() + "/templates";
+    ASSERT_TRUE(QDir().mkpath(templates));
+    qputenv("TESK_TEMPLATES", QFile::encodeName(templates));
+    const ToolRun result = write(writeList(ModelPx20, false, {comp}));
+    qunsetenv("TESK_TEMPLATES");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.errors,
+              QStringLiteral("Error: The updater template %1source/TESK PX-20.ex_ is missing. Copy "
+                             "it from %2, or make a data folder with templates by running\n"
+                             "    tesk_demodata --out DIR --templates \"%2\"\n")
+                  .arg(data.folder().root, templates));
+    EXPECT_FALSE(QFile::exists(data.folder().root + "out/Tesk_updater.exe"));
+}
