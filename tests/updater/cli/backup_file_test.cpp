@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdlib.h>
@@ -18,7 +19,7 @@ protected:
         ASSERT_NE(mkdtemp(szDir), nullptr);
         m_strDir = szDir;
     }
-    void TearDown() override { std::system(("rm -rf '" + m_strDir + "'").c_str()); }
+    void TearDown() override { std::filesystem::remove_all(m_strDir); }
     std::string Read(const std::string& strPath) const {
         std::ifstream in(strPath, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
