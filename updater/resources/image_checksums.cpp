@@ -1,19 +1,7 @@
 #include "resources/image_checksums.h"
 
 #include "protocol/crc32.h"
-
-namespace {
-
-void PutU32(std::vector<uint8_t>& out, uint32_t nValue) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<uint8_t>(nValue >> (8 * i)));
-}
-
-uint32_t GetU32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-} // namespace
+#include "resources/little_endian.h"
 
 uint32_t ImageCrc32(const uint8_t* pData, size_t nSize) {
     // zlib's CRC-32: the pedal's running CRC, inverted at the end.

@@ -1,19 +1,12 @@
 #include "resources/resource_table.h"
 
+#include "resources/little_endian.h"
+
 #include <cstring>
 
 namespace {
 
 const char RESOURCE_MAGIC[8] = {'T', 'E', 'S', 'K', 'R', 'E', 'S', '1'};
-
-void PutU32(std::vector<uint8_t>& out, uint32_t nValue) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<uint8_t>(nValue >> (8 * i)));
-}
-
-uint32_t GetU32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 } // namespace
 
