@@ -43,7 +43,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Selects the given devices and keeps the last status and any message.
+// Selects the given devices and keeps the last status, when the last block's
+// status was shown, and any message.
 class CBenchView : public IUpdateView {
 public:
     CBenchView(int nIn, int nOut) : m_nIn(nIn), m_nOut(nOut) {}
@@ -51,6 +52,8 @@ public:
     void SetStatusText(const std::string& strText) override {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_strStatus = strText;
+        if (strText != "Reading back Flash memory." && strText != "Version update completed.")
+            m_lastStepStatus = Clock::now();
     }
     void SetProgressRange(int, int) override {}
     void SetProgressPos(int) override {}
@@ -69,6 +72,10 @@ public:
             return m_strMessage;
         return m_strStatus == "Version update completed." ? "completed" : "not completed";
     }
+    Clock::time_point LastStepStatus() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_lastStepStatus;
+    }
 
 private:
     const int m_nIn;
@@ -76,6 +83,7 @@ private:
     std::mutex m_mutex;
     std::string m_strStatus;
     std::string m_strMessage;
+    Clock::time_point m_lastStepStatus;
 };
 
 struct CRun {
@@ -83,6 +91,9 @@ struct CRun {
     // tesk-update only: start to exit, device opening and identification included.
     double dWholeRun = 0;
     double dAccounted = 0;
+    // In process: from the last block's status to the end, where the flash is
+    // proven and the update ended.
+    double dProving = 0;
     std::string strResult;
 };
 
@@ -125,6 +136,7 @@ CRun RunInProcess(const BuildConfig& build, const CSimTiming& timing, bool bVeri
     });
     CRun run;
     run.dWall = TimeUpdate(engine);
+    run.dProving = Seconds(Clock::now() - view.LastStepStatus());
     timer.Stop();
     loopback.Stop();
     run.dAccounted = Seconds(pedal.AccountedTime());
@@ -313,8 +325,10 @@ struct CVerifyRow {
     CRun verified;
 };
 
-// The pedal accounts for nothing else in the second run: its accounted time
-// grows by the link's time for the read requests and their replies.
+// What verify adds is timed after the last block, where the two runs differ,
+// so that the writing's jitter stays out. The pedal accounts for nothing else
+// in the second run: its accounted time grows by the link's time for the read
+// requests and their replies.
 void PrintVerifyTable(const std::vector<CVerifyRow>& rows) {
     if (rows.empty())
         return;
@@ -323,7 +337,7 @@ void PrintVerifyTable(const std::vector<CVerifyRow>& rows) {
                 "ratio | result |\n");
     std::printf("|---|---|---|---|---|---|---|---|\n");
     for (const CVerifyRow& row : rows) {
-        const double dAdded = row.verified.dWall - row.plain.dWall;
+        const double dAdded = row.verified.dProving - row.plain.dProving;
         const double dLink = row.verified.dAccounted - row.plain.dAccounted;
         std::printf("| %s | %s | %.2f | %.2f | %.2f | %.2f | %.3f | %s, %s |\n",
                     row.strBuild.c_str(), row.strPreset.c_str(), row.plain.dWall,
