@@ -23,7 +23,8 @@ describe() {
         echo "real link and flash (\"slow\": 75,000 B/s; \"fast\": 825,000 B/s; 30 ms per"
         echo "4 KiB sector erase, 0.7 ms per 256-byte page), in process and over JACK."
         echo "\"pedal s\" is the time the simulated pedal accounts for; the ratio is what"
-        echo "the updater adds. \`tesk-update\` runs the same update as the dialog's engine." ;;
+        echo "the updater adds. \`tesk-update\` runs the same update as the dialog's engine."
+        echo "The Q builds' verify pass is set beside the link's time for its reads." ;;
     bench_write_effects)
         echo "One Write Effects for a Q2 image filled with the demo catalogue and drum"
         echo "samples, against a plain copy of the template file: the ratio matters." ;;
@@ -44,9 +45,9 @@ describe() {
         describe "$name"
         echo
         if [ "$name" = bench_update ]; then
-            echo "Before: the build's periodic poll alone (\`TESK_PERIODIC_POLL=1 $name\`)."
+            echo "Before: the build's periodic poll alone (\`TESK_PERIODIC_POLL=1 $name --no-verify\`)."
             echo
-            TESK_PERIODIC_POLL=1 "$bench"
+            TESK_PERIODIC_POLL=1 "$bench" --no-verify
             echo
             echo "After: replies polled as they arrive (\`$name\`)."
             echo

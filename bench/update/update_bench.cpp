@@ -7,9 +7,11 @@
 // latency) and their ratio: what the updater adds. Then, over JACK with a
 // pedal that answers at once, where the pacing of the updater is all there
 // is: the dialog's engine against the tesk-update program on the packed
-// build, start to exit.
+// build, start to exit. Last, what the Q builds' verify pass adds in process,
+// beside the time the link takes to carry its reads.
 //
 //   bench_update [--builds PX-30,Q2] [--presets slow,fast] [--no-jack] [--no-kernel]
+//                [--no-verify]
 //
 // TESK_PERIODIC_POLL=1 measures the build's periodic poll alone.
 #include "builds/build_config.h"
@@ -41,7 +43,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Selects the given devices and keeps the last status and any message.
+// Selects the given devices and keeps the last status, when the last block's
+// status was shown, and any message.
 class CBenchView : public IUpdateView {
 public:
     CBenchView(int nIn, int nOut) : m_nIn(nIn), m_nOut(nOut) {}
@@ -49,6 +52,8 @@ public:
     void SetStatusText(const std::string& strText) override {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_strStatus = strText;
+        if (strText != "Reading back Flash memory." && strText != "Version update completed.")
+            m_lastStepStatus = Clock::now();
     }
     void SetProgressRange(int, int) override {}
     void SetProgressPos(int) override {}
@@ -67,6 +72,10 @@ public:
             return m_strMessage;
         return m_strStatus == "Version update completed." ? "completed" : "not completed";
     }
+    Clock::time_point LastStepStatus() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_lastStepStatus;
+    }
 
 private:
     const int m_nIn;
@@ -74,6 +83,7 @@ private:
     std::mutex m_mutex;
     std::string m_strStatus;
     std::string m_strMessage;
+    Clock::time_point m_lastStepStatus;
 };
 
 struct CRun {
@@ -81,6 +91,9 @@ struct CRun {
     // tesk-update only: start to exit, device opening and identification included.
     double dWholeRun = 0;
     double dAccounted = 0;
+    // In process: from the last block's status to the end, where the flash is
+    // proven and the update ended.
+    double dProving = 0;
     std::string strResult;
 };
 
@@ -104,7 +117,7 @@ double TimeUpdate(CUpdateEngine& engine) {
     return Seconds(Clock::now() - start);
 }
 
-CRun RunInProcess(const BuildConfig& build, const CSimTiming& timing) {
+CRun RunInProcess(const BuildConfig& build, const CSimTiming& timing, bool bVerify = false) {
     const CPlaceholderImages images(build);
     CPedalSimulator pedal(OwnModel(build));
     pedal.SetTiming(timing);
@@ -112,6 +125,7 @@ CRun RunInProcess(const BuildConfig& build, const CSimTiming& timing) {
     CBenchView view(LOOPBACK_DEVICE, LOOPBACK_DEVICE);
     CClock clock;
     CUpdateEngine engine(build, view, loopback.MidiIn(), loopback.MidiOut(), images, clock);
+    engine.SetVerify(bVerify);
     CDxMTimer timer;
     timer.Start(static_cast<unsigned int>(build.nPollPeriodMs), &PollEngine, &engine);
     // The loopback stands in for the input port, which wakes the poll the same way.
@@ -122,6 +136,7 @@ CRun RunInProcess(const BuildConfig& build, const CSimTiming& timing) {
     });
     CRun run;
     run.dWall = TimeUpdate(engine);
+    run.dProving = Seconds(Clock::now() - view.LastStepStatus());
     timer.Stop();
     loopback.Stop();
     run.dAccounted = Seconds(pedal.AccountedTime());
@@ -302,6 +317,36 @@ void PrintRow(const char* pszWhere, const char* pszBuild, const std::string& str
     std::fflush(stdout);
 }
 
+// An in-process update of a Q build, without and with verify.
+struct CVerifyRow {
+    std::string strBuild;
+    std::string strPreset;
+    CRun plain;
+    CRun verified;
+};
+
+// What verify adds is timed after the last block, where the two runs differ,
+// so that the writing's jitter stays out. The pedal accounts for nothing else
+// in the second run: its accounted time grows by the link's time for the read
+// requests and their replies.
+void PrintVerifyTable(const std::vector<CVerifyRow>& rows) {
+    if (rows.empty())
+        return;
+    std::printf("\nVerify, in process:\n\n");
+    std::printf("| build | preset | wall s | with verify s | verify adds s | read-back link s | "
+                "ratio | result |\n");
+    std::printf("|---|---|---|---|---|---|---|---|\n");
+    for (const CVerifyRow& row : rows) {
+        const double dAdded = row.verified.dProving - row.plain.dProving;
+        const double dLink = row.verified.dAccounted - row.plain.dAccounted;
+        std::printf("| %s | %s | %.2f | %.2f | %.2f | %.2f | %.3f | %s, %s |\n",
+                    row.strBuild.c_str(), row.strPreset.c_str(), row.plain.dWall,
+                    row.verified.dWall, dAdded, dLink, dLink > 0 ? dAdded / dLink : 0,
+                    row.plain.strResult.c_str(), row.verified.strResult.c_str());
+    }
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -311,6 +356,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> presets = {"slow", "fast"};
     bool bJack = true;
     bool bKernel = true;
+    bool bVerify = true;
     for (int i = 1; i < argc; ++i) {
         const std::string strArg = argv[i];
         if (strArg == "--builds" && i + 1 < argc)
@@ -321,15 +367,18 @@ int main(int argc, char** argv) {
             bJack = false;
         else if (strArg == "--no-kernel")
             bKernel = false;
+        else if (strArg == "--no-verify")
+            bVerify = false;
         else {
             std::fprintf(stderr, "usage: bench_update [--builds PX-30,Q2] [--presets slow,fast] "
-                                 "[--no-jack] [--no-kernel]\n");
+                                 "[--no-jack] [--no-kernel] [--no-verify]\n");
             return 2;
         }
     }
     std::printf("poll: %s\n\n", PollOnArrival() ? "on arrival and periodic" : "periodic only");
     std::printf("| where | build | preset | wall s | pedal s | ratio | result |\n");
     std::printf("|---|---|---|---|---|---|---|\n");
+    std::vector<CVerifyRow> verifyRows;
     for (const std::string& strPreset : presets) {
         CSimTiming timing;
         if (!SimTimingPreset(strPreset, timing)) {
@@ -342,7 +391,11 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "bench_update: no build %s\n", strBuild.c_str());
                 return 2;
             }
-            PrintRow("in process", pBuild->pszName, strPreset, RunInProcess(*pBuild, timing));
+            const CRun plain = RunInProcess(*pBuild, timing);
+            PrintRow("in process", pBuild->pszName, strPreset, plain);
+            if (bVerify && pBuild->bBootRegionCheck)
+                verifyRows.push_back(
+                    {pBuild->pszName, strPreset, plain, RunInProcess(*pBuild, timing, true)});
         }
     }
     CSimTiming slow;
@@ -351,9 +404,11 @@ int main(int argc, char** argv) {
         for (UpdaterBuild build : {UpdaterBuild::Px30, UpdaterBuild::Q2})
             PrintRow("kernel model, raw MIDI", GetBuildConfig(build).pszName, "slow",
                      RunOverKernelModel(GetBuildConfig(build), slow));
+    if (bJack)
+        PrintRow("JACK", "PX-30", "fast", RunOverJack(GetBuildConfig(UpdaterBuild::Px30), "fast"));
+    PrintVerifyTable(verifyRows);
     if (!bJack)
         return 0;
-    PrintRow("JACK", "PX-30", "fast", RunOverJack(GetBuildConfig(UpdaterBuild::Px30), "fast"));
     std::printf("\nA pedal that answers at once, over JACK:\n\n");
     std::printf("| build | dialog's engine s | tesk-update s | tesk-update / engine | "
                 "tesk-update whole run s | result |\n");
