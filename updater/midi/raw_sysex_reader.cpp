@@ -1,8 +1,6 @@
 #include "midi/raw_sysex_reader.h"
 
 namespace {
-constexpr uint8_t SYSEX_START = 0xF0;
-constexpr uint8_t SYSEX_END = 0xF7;
 constexpr uint8_t FIRST_REAL_TIME = 0xF8;
 constexpr uint8_t FIRST_STATUS = 0x80;
 } // namespace
@@ -12,16 +10,16 @@ void CRawSysExReader::Feed(const uint8_t* pData, size_t nLength, const OnMessage
         const uint8_t nByte = pData[i];
         if (nByte >= FIRST_REAL_TIME)
             continue;
-        if (nByte == SYSEX_START) {
+        if (nByte == SysExByte::START) {
             Flush(onMessage);
-        } else if (nByte >= FIRST_STATUS && nByte != SYSEX_END) {
+        } else if (nByte >= FIRST_STATUS && nByte != SysExByte::END) {
             // A channel message: what came before it is no whole message.
             m_piece.clear();
             m_assembler.Reset();
             continue;
         }
         m_piece.push_back(nByte);
-        if (nByte == SYSEX_END)
+        if (nByte == SysExByte::END)
             Flush(onMessage);
     }
     Flush(onMessage);

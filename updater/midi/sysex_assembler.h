@@ -8,6 +8,12 @@
 // most a message can carry (16383 bytes), is some 18.7 KiB.
 constexpr size_t MAX_SYSEX_SIZE = 65536;
 
+// The bytes that open and close a system-exclusive message on the wire.
+namespace SysExByte {
+constexpr uint8_t START = 0xF0;
+constexpr uint8_t END = 0xF7;
+} // namespace SysExByte
+
 // Joins a system-exclusive message that a driver delivers in several chunks.
 // Anything outside a system-exclusive message (channel and real-time bytes,
 // chunks without a start) is dropped, and so is a message that runs past
