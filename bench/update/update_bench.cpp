@@ -117,6 +117,24 @@ double TimeUpdate(CUpdateEngine& engine) {
     return Seconds(Clock::now() - start);
 }
 
+// The update over the loopback, whose arrivals wake the poll as an input port's
+// do. `end` is when the worker finished, before the timer and loopback stop.
+double TimeLoopbackUpdate(CUpdateEngine& engine, CLoopback& loopback, const BuildConfig& build,
+                          Clock::time_point& end) {
+    CDxMTimer timer;
+    timer.Start(static_cast<unsigned int>(build.nPollPeriodMs), &PollEngine, &engine);
+    const bool bOnArrival = PollOnArrival();
+    loopback.Start([&timer, bOnArrival] {
+        if (bOnArrival)
+            timer.Kick();
+    });
+    const double dWall = TimeUpdate(engine);
+    end = Clock::now();
+    timer.Stop();
+    loopback.Stop();
+    return dWall;
+}
+
 CRun RunInProcess(const BuildConfig& build, const CSimTiming& timing, bool bVerify = false) {
     const CPlaceholderImages images(build);
     CPedalSimulator pedal(OwnModel(build));
@@ -126,19 +144,10 @@ CRun RunInProcess(const BuildConfig& build, const CSimTiming& timing, bool bVeri
     CClock clock;
     CUpdateEngine engine(build, view, loopback.MidiIn(), loopback.MidiOut(), images, clock);
     engine.SetVerify(bVerify);
-    CDxMTimer timer;
-    timer.Start(static_cast<unsigned int>(build.nPollPeriodMs), &PollEngine, &engine);
-    // The loopback stands in for the input port, which wakes the poll the same way.
-    const bool bOnArrival = PollOnArrival();
-    loopback.Start([&timer, bOnArrival] {
-        if (bOnArrival)
-            timer.Kick();
-    });
+    Clock::time_point end;
     CRun run;
-    run.dWall = TimeUpdate(engine);
-    run.dProving = Seconds(Clock::now() - view.LastStepStatus());
-    timer.Stop();
-    loopback.Stop();
+    run.dWall = TimeLoopbackUpdate(engine, loopback, build, end);
+    run.dProving = Seconds(end - view.LastStepStatus());
     run.dAccounted = Seconds(pedal.AccountedTime());
     run.strResult = view.Result();
     return run;
@@ -168,17 +177,9 @@ CRun RunOverKernelModel(const BuildConfig& build, const CSimTiming& timing) {
     CBenchView view(MODEL_CARD_DEVICE, LOOPBACK_DEVICE);
     CClock clock;
     CUpdateEngine engine(build, view, loopback.MidiIn(), midiOut, images, clock);
-    CDxMTimer timer;
-    timer.Start(static_cast<unsigned int>(build.nPollPeriodMs), &PollEngine, &engine);
-    const bool bOnArrival = PollOnArrival();
-    loopback.Start([&timer, bOnArrival] {
-        if (bOnArrival)
-            timer.Kick();
-    });
+    Clock::time_point end;
     CRun run;
-    run.dWall = TimeUpdate(engine);
-    timer.Stop();
-    loopback.Stop();
+    run.dWall = TimeLoopbackUpdate(engine, loopback, build, end);
     run.dAccounted = Seconds(pedal.AccountedTime()) +
                      static_cast<double>(kernel.DrainedBytes()) / timing.dLinkBytesPerSecond;
     run.strResult = view.Result();
