@@ -300,9 +300,12 @@ int CUpdateEngine::WriteImage(uint32_t nAddress, uint32_t nSize, int nResourceId
 // without ending the update. A proven flash is not read again for surplus
 // that came before the proof. Asked to verify, a Q build reads back anyway.
 int CUpdateEngine::ProveUpdate(bool bVerify) {
-    if (!QuietLine())
+    // The read-back proves the flash whatever came late, and ends on a quiet
+    // line of its own.
+    const bool bReadBack = bVerify && m_build.bBootRegionCheck;
+    if (!bReadBack && !QuietLine())
         return -1;
-    if (!InDoubt() && !(bVerify && m_build.bBootRegionCheck))
+    if (!InDoubt() && !bReadBack)
         return 0;
     if (!m_build.bBootRegionCheck)
         return FailOutOfStep();
@@ -392,9 +395,11 @@ int CUpdateEngine::BackUpFileSystem() {
 }
 
 // STATUS_OK with at least nCount bytes read, STATUS_ABORTED, READ_REFUSED when
-// a status reply came instead of the data, or STATUS_FAILED once the chunk
-// has failed as often as a block may.
+// a status reply came instead of the data twice in a row (once may be a late
+// answer to a write), or STATUS_FAILED once the chunk has failed as often as
+// a block may.
 int CUpdateEngine::ReadChunk(uint32_t nAddress, uint32_t nCount) {
+    bool bStatusInstead = false;
     for (int nFailures = 0;; ++nFailures) {
         m_protocol.ResetReadBack();
         // Strays already in count before the read, not as its answer.
@@ -402,9 +407,11 @@ int CUpdateEngine::ReadChunk(uint32_t nAddress, uint32_t nCount) {
         const int nStatusReplies = m_protocol.SurplusReplies(ReplyKind::Status);
         m_protocol.SendRead(nAddress, nCount);
         const int nStatus = WaitReply(WRITE_WAIT_MS);
-        if (nStatus == WAIT_TIMED_OUT &&
-            m_protocol.SurplusReplies(ReplyKind::Status) != nStatusReplies)
+        const bool bRefused = nStatus == WAIT_TIMED_OUT &&
+                              m_protocol.SurplusReplies(ReplyKind::Status) != nStatusReplies;
+        if (bRefused && bStatusInstead)
             return READ_REFUSED;
+        bStatusInstead = bRefused;
         if (nStatus == STATUS_ABORTED ||
             (nStatus == STATUS_OK && m_protocol.ReadBackCount() >= nCount))
             return nStatus;

@@ -63,6 +63,54 @@ TEST_P(VerifyFails, NamesWhyAndSendsNoEnd) {
     EXPECT_FALSE(rig.m_engine.IsBusy());
 }
 
+namespace {
+
+struct LateAnswer {
+    const char* pszName;
+    bool bFirstReadDropped;
+};
+
+// Every write answered twice, the copy this long after: the last copy comes
+// while the first reads are in flight.
+constexpr std::chrono::microseconds LATE_COPY{3000};
+
+const LateAnswer LATE_ANSWERS[] = {
+    {"CopyOfAWriteAnswerDuringTheReads", false},
+    // The copy stands where the read's answer should be: a refusal only
+    // when it happens again.
+    {"CopyOfAWriteAnswerInPlaceOfADroppedRead", true},
+};
+
+class VerifyAfterLateAnswers : public ::testing::TestWithParam<LateAnswer> {};
+
+INSTANTIATE_TEST_SUITE_P(Q2, VerifyAfterLateAnswers, ::testing::ValuesIn(LATE_ANSWERS),
+                         [](const auto& info) { return std::string(info.param.pszName); });
+
+} // namespace
+
+TEST_P(VerifyAfterLateAnswers, CompletesOverAMatchingFlash) {
+    CEngineRig rig(UpdaterBuild::Q2, FACTOR);
+    CSimFault twice;
+    twice.command = HostCommand::Write;
+    twice.nTimes = -1;
+    twice.bDuplicate = true;
+    twice.duplicateDelay = LATE_COPY;
+    rig.m_sim.AddFault(twice);
+    if (GetParam().bFirstReadDropped) {
+        CSimFault dropped;
+        dropped.command = HostCommand::Read;
+        dropped.nSkip = 1; // the boot check's read
+        dropped.bDrop = true;
+        rig.m_sim.AddFault(dropped);
+    }
+    rig.m_engine.SetVerify(true);
+    rig.Execute();
+    rig.Finish();
+    EXPECT_TRUE(rig.m_view.Messages().empty()) << ::testing::PrintToString(rig.m_view.Messages());
+    EXPECT_EQ(rig.m_view.m_statuses.back(), "Version update completed.");
+    EXPECT_TRUE(rig.m_sim.Flash() == rig.ExpectedFlash());
+}
+
 // The PX pedals cannot read: nothing changes for them.
 TEST(Verify, PxBuildsUpdateAsBefore) {
     CEngineRig rig(UpdaterBuild::Px10, FACTOR);
