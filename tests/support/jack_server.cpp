@@ -2,6 +2,10 @@
 
 #include <jack/jack.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <thread>
 
@@ -27,21 +31,60 @@ bool ServerAnswers(const std::string& strName) {
 // JACK keeps at most eight servers in a registry shared by the machine, and
 // frees the entry of a server that died without cleaning up only when a new
 // server takes the same name. The tests therefore use a few names again and
-// again, taking the first one no running server holds.
+// again. Test processes running side by side claim a name with a lock file
+// first: two that both found a name free would otherwise start a server each
+// under it, and the second, whose server ended at once, would talk to the
+// first one's until that one stopped. The kernel drops the lock of a process
+// that dies.
 constexpr int SERVER_NAMES = 4;
+constexpr auto NAME_WAIT = std::chrono::minutes(5);
 
 CJackServer::CJackServer(int nPeriodFrames) {
-    for (int n = 1; n <= SERVER_NAMES && !m_bRunning; ++n) {
-        m_strName = "tesk-test-" + std::to_string(n);
-        Start(nPeriodFrames);
+    const auto deadline = std::chrono::steady_clock::now() + NAME_WAIT;
+    while (!m_bRunning && std::chrono::steady_clock::now() < deadline) {
+        bool bOthersHoldOne = false;
+        for (int n = 1; n <= SERVER_NAMES && !m_bRunning; ++n) {
+            m_strName = "tesk-test-" + std::to_string(n);
+            if (!ClaimName()) {
+                bOthersHoldOne = true;
+                continue;
+            }
+            Start(nPeriodFrames);
+            if (!m_bRunning)
+                ReleaseName();
+        }
+        if (!bOthersHoldOne)
+            break;
+        // Wait for another test process to end.
+        if (!m_bRunning)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     if (m_bRunning)
         setenv("JACK_DEFAULT_SERVER", m_strName.c_str(), 1);
+    else if (m_strError.empty())
+        m_strError = "every test server name stayed in use by other tests";
+}
+
+bool CJackServer::ClaimName() {
+    const std::string strPath = "/tmp/" + m_strName + ".lock";
+    m_fdLock = open(strPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (m_fdLock < 0)
+        return false;
+    if (flock(m_fdLock, LOCK_EX | LOCK_NB) == 0)
+        return true;
+    ReleaseName();
+    return false;
+}
+
+void CJackServer::ReleaseName() {
+    if (m_fdLock >= 0)
+        close(m_fdLock);
+    m_fdLock = -1;
 }
 
 void CJackServer::Start(int nPeriodFrames) {
     if (ServerAnswers(m_strName)) {
-        m_strError = "every test server name is in use";
+        m_strError = "a server that no test started holds the name " + m_strName;
         return;
     }
     // Synchronous mode: a late client delays the cycle instead of losing
@@ -71,4 +114,8 @@ void CJackServer::Start(int nPeriodFrames) {
     m_strError = "jackd did not answer within 10 s";
 }
 
-CJackServer::~CJackServer() = default;
+// The name is free again only once the server has stopped.
+CJackServer::~CJackServer() {
+    m_pServer.reset();
+    ReleaseName();
+}

@@ -22,9 +22,12 @@ public:
 
 private:
     void Start(int nPeriodFrames);
+    bool ClaimName();
+    void ReleaseName();
 
     std::string m_strName;
     std::string m_strError;
     std::unique_ptr<CChildProcess> m_pServer;
     bool m_bRunning = false;
+    int m_fdLock = -1;
 };
