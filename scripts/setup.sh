@@ -2,7 +2,7 @@
 # Installs what a fresh Debian 12 machine lacks for building and testing.
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config git
+packages=(build-essential cmake ninja-build pkg-config git
           qtbase5-dev qttools5-dev-tools qttools5-dev qttranslations5-l10n
           librtmidi-dev libasound2-dev libjack-jackd2-dev jackd2 libgtest-dev googletest
           clang libclang-rt-14-dev
