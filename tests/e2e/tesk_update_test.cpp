@@ -75,8 +75,9 @@ protected:
         const std::string strInputFile = m_strFolder + "/input";
         std::ofstream(strInputFile) << strInput;
         return std::make_unique<CChildProcess>(
-            std::vector<std::string>{
-                "sh", "-c", "exec " TESK_UPDATE " " + strArgs + " 2>&1 <" + Quoted(strInputFile)},
+            std::vector<std::string>{"sh", "-c",
+                                     "exec " + m_strUpdate + " " + strArgs + " 2>&1 <" +
+                                         Quoted(strInputFile)},
             Env(), true);
     }
 
@@ -106,6 +107,7 @@ protected:
     }
 
     int m_nPeriodFrames = 128;
+    std::string m_strUpdate = TESK_UPDATE;
     std::unique_ptr<CJackServer> m_pServer;
     std::string m_strFolder;
 };
@@ -297,10 +299,14 @@ const char* const BUILD_SUFFIXES[] = {"px30", "px20", "px10", "q2", "q2p", "q1",
 
 using CliCase = std::tuple<int, CliBehaviour, int>;
 
-// A short JACK period: the table runs 70 whole updates.
+// A short JACK period and quarter-length waits: the table runs 70 whole
+// updates. The pedal's late answers come within 20 ms, well inside a wait.
 class TeskUpdateOutOfStep : public TeskUpdate, public testing::WithParamInterface<CliCase> {
 protected:
-    TeskUpdateOutOfStep() { m_nPeriodFrames = 32; }
+    TeskUpdateOutOfStep() {
+        m_nPeriodFrames = 32;
+        m_strUpdate = TESK_UPDATE_QUICK;
+    }
 };
 
 } // namespace

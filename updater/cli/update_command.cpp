@@ -92,8 +92,9 @@ private:
 class CUpdateRun {
 public:
     CUpdateRun(const CUpdateOptions& options, CInterruptWatch& interrupt, int fdIn, std::FILE* pOut,
-               std::FILE* pErr)
-        : m_options(options), m_interrupt(interrupt), m_fdIn(fdIn), m_pOut(pOut), m_pErr(pErr) {}
+               std::FILE* pErr, double dClockFactor)
+        : m_options(options), m_interrupt(interrupt), m_fdIn(fdIn), m_pOut(pOut), m_pErr(pErr),
+          m_clock(dClockFactor) {}
 
     int Run();
 
@@ -329,7 +330,7 @@ int ListDevices(std::FILE* pOut) {
 }
 
 int RunUpdate(const CUpdateOptions& options, CInterruptWatch& interrupt, int fdIn, std::FILE* pOut,
-              std::FILE* pErr) {
-    CUpdateRun run(options, interrupt, fdIn, pOut, pErr);
+              std::FILE* pErr, double dClockFactor) {
+    CUpdateRun run(options, interrupt, fdIn, pOut, pErr, dClockFactor);
     return run.Run();
 }

@@ -16,6 +16,7 @@ int ListDevices(std::FILE* pOut);
 
 // PROGRAM [--in NAME --out NAME] [--yes]: identifies the pedal, asks, and
 // runs the program's update through the engine. EXIT_UPDATED only when the
-// status reads "Version update completed.".
+// status reads "Version update completed.". Every wait and sleep lasts
+// dClockFactor times its real length (below 1 only in tests).
 int RunUpdate(const CUpdateOptions& options, CInterruptWatch& interrupt, int fdIn, std::FILE* pOut,
-              std::FILE* pErr);
+              std::FILE* pErr, double dClockFactor);
