@@ -32,27 +32,18 @@ fi
 # which is most of a run on a fresh machine; line numbers stay in reports. A
 # unity build parses the Qt and GoogleTest headers once per batch of eight
 # sources rather than once per file (a quarter less compile time); batches
-# keep both cores busy. Ninja builds the listed targets side by side, where
-# make would build them one after another.
-sanitizer_flags=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+# keep both cores busy.
+sanitizer_flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
                  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" -DCMAKE_UNITY_BUILD=ON
                  "$@")
-
-# A folder configured by an older run with make is started afresh.
-fresh_unless_ninja() {
-    if [ -f "$1/CMakeCache.txt" ] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$1/CMakeCache.txt"; then
-        rm -rf "$1"
-    fi
-}
 
 # ThreadSanitizer pass over the layers where threads meet. A layer that joins
 # it adds its test target here and labels its tests "tsan".
 tsan_targets=(test_updater_protocol test_updater_engine test_tools_pedalsim test_updater_midi
               test_updater_cli test_e2e_kernel_path)
 tsan_build=$(dirname "$build")/build-tsan
-fresh_unless_ninja "$tsan_build"
-cmake -S "$root" -B "$tsan_build" "${sanitizer_flags[@]}" -DTESK_TSAN=ON >/dev/null
-cmake --build "$tsan_build" -j "$(nproc)" --target "${tsan_targets[@]}"
+BUILD_DIR=$tsan_build "$root/scripts/build.sh" "${sanitizer_flags[@]}" -DTESK_TSAN=ON \
+    --target "${tsan_targets[@]}"
 phase_done "ThreadSanitizer build"
 cd "$tsan_build"
 QT_QPA_PLATFORM=offscreen ctest -L tsan --output-on-failure -j "$(nproc)" --timeout 600
@@ -71,9 +62,8 @@ asan_targets=(test_updater_ports test_updater_protocol test_updater_engine test_
               test_tools_pedalsim
               test_tools_writer)
 asan_build=$(dirname "$build")/build-asan
-fresh_unless_ninja "$asan_build"
-cmake -S "$root" -B "$asan_build" "${sanitizer_flags[@]}" -DTESK_ASAN=ON >/dev/null
-cmake --build "$asan_build" -j "$(nproc)" --target "${asan_targets[@]}"
+BUILD_DIR=$asan_build "$root/scripts/build.sh" "${sanitizer_flags[@]}" -DTESK_ASAN=ON \
+    --target "${asan_targets[@]}"
 phase_done "ASan/UBSan build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export QT_QPA_PLATFORM=offscreen asan_build
