@@ -10,16 +10,16 @@ void CRawSysExReader::Feed(const uint8_t* pData, size_t nLength, const OnMessage
         const uint8_t nByte = pData[i];
         if (nByte >= FIRST_REAL_TIME)
             continue;
-        if (nByte == SysExByte::START) {
+        if (nByte == SYSEX_START) {
             Flush(onMessage);
-        } else if (nByte >= FIRST_STATUS && nByte != SysExByte::END) {
+        } else if (nByte >= FIRST_STATUS && nByte != SYSEX_END) {
             // A channel message: what came before it is no whole message.
             m_piece.clear();
             m_assembler.Reset();
             continue;
         }
         m_piece.push_back(nByte);
-        if (nByte == SysExByte::END)
+        if (nByte == SYSEX_END)
             Flush(onMessage);
     }
     Flush(onMessage);

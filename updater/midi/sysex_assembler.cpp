@@ -3,7 +3,7 @@
 bool CSysExAssembler::Add(const uint8_t* pData, size_t nLength, std::vector<uint8_t>& message) {
     if (nLength == 0)
         return false;
-    if (pData[0] == SysExByte::START) {
+    if (pData[0] == SYSEX_START) {
         // A new start abandons an unfinished message: its end was lost.
         m_pending.clear();
         m_bInMessage = true;
@@ -17,7 +17,7 @@ bool CSysExAssembler::Add(const uint8_t* pData, size_t nLength, std::vector<uint
         return false;
     }
     m_pending.insert(m_pending.end(), pData, pData + nLength);
-    if (pData[nLength - 1] != SysExByte::END)
+    if (pData[nLength - 1] != SYSEX_END)
         return false;
     message = std::move(m_pending);
     m_pending.clear();

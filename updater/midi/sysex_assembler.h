@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ports/sysex_bytes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -7,12 +9,6 @@
 // Longest message kept. A pedal's longest reply, the answer to a read of the
 // most a message can carry (16383 bytes), is some 18.7 KiB.
 constexpr size_t MAX_SYSEX_SIZE = 65536;
-
-// The bytes that open and close a system-exclusive message on the wire.
-namespace SysExByte {
-constexpr uint8_t START = 0xF0;
-constexpr uint8_t END = 0xF7;
-} // namespace SysExByte
 
 // Joins a system-exclusive message that a driver delivers in several chunks.
 // Anything outside a system-exclusive message (channel and real-time bytes,

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "ports/sysex_bytes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-constexpr uint8_t SYSEX_START = 0xF0;
-constexpr uint8_t SYSEX_END = 0xF7;
 constexpr uint8_t MANUFACTURER_ID = 0x7D;
 constexpr uint8_t UNIVERSAL_NON_REAL_TIME = 0x7E;
 constexpr uint8_t GENERAL_INFORMATION = 0x06;
