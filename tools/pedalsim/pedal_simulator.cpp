@@ -175,10 +175,13 @@ uint8_t CPedalSimulator::WriteBlock(const CHostMessage& message) {
     if (!InFlash(message.nAddress, message.nSize))
         return STATUS_FLASH_WRITE_ERROR;
     bool bProgrammed = true;
+    uint8_t* pCells = m_flash.data() + message.nAddress;
     for (size_t i = 0; i < data.size(); ++i) {
-        uint8_t& cell = m_flash[message.nAddress + i];
-        cell &= data[i];
-        bProgrammed = bProgrammed && cell == data[i];
+        // Programming only clears bits.
+        const uint8_t nWanted = data[i];
+        const uint8_t nCell = pCells[i] & nWanted;
+        pCells[i] = nCell;
+        bProgrammed = bProgrammed && nCell == nWanted;
     }
     return bProgrammed ? STATUS_OK : STATUS_FLASH_WRITE_ERROR;
 }

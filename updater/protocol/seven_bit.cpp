@@ -25,13 +25,16 @@ size_t Packed7Size(size_t nData) {
 size_t Pack7(const uint8_t* pData, size_t nData, uint8_t* pOut) {
     size_t nOut = 0;
     for (size_t nGroup = 0; nGroup < nData; nGroup += 7) {
-        uint8_t& topBits = pOut[nOut++];
-        topBits = 0;
+        // Collected in a local: through pOut every byte would be read and
+        // written again, which the sanitizer builds pay for per access.
+        const size_t nTopAt = nOut++;
+        uint8_t topBits = 0;
         for (size_t i = 0; i < 7 && nGroup + i < nData; ++i) {
             uint8_t b = pData[nGroup + i];
             topBits |= static_cast<uint8_t>((b >> 7) << (6 - i));
             pOut[nOut++] = b & 0x7F;
         }
+        pOut[nTopAt] = topBits;
     }
     return nOut;
 }
