@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the test scripts: phase_done NAME records the seconds since the
 # previous phase ended (or since this file was sourced) under NAME in phases.
 phase_start=$(date +%s)
