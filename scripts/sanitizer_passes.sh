@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The ThreadSanitizer and ASan/UBSan passes, each a build of its own beside
-# ./build, ending with the time each phase took. scripts/test.sh runs it beside
-# the main tests; arguments go to every cmake configure.
+# ./build, ending with the time each phase took. scripts/test.sh runs it after
+# the main tests, beside the kernel VM test where QEMU is; arguments go to
+# every cmake configure.
 #   scripts/sanitizer_passes.sh [CMAKE_OPTION...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

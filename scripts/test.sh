@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, then the sanitizer passes (beside the
-# kernel VM test where QEMU is), and ends with the time each phase took. Arguments go to every cmake
-# configure (CI gives -DTESK_WERROR=ON).
+# kernel VM test where QEMU is), and ends with the time each phase took.
+# Arguments go to every cmake configure (CI gives -DTESK_WERROR=ON).
 #   scripts/test.sh [CMAKE_OPTION...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
