@@ -45,11 +45,7 @@ describe() {
         describe "$name"
         echo
         if [ "$name" = bench_update ]; then
-            echo "Before: the build's periodic poll alone (\`TESK_PERIODIC_POLL=1 $name --no-verify\`)."
-            echo
-            TESK_PERIODIC_POLL=1 "$bench" --no-verify
-            echo
-            echo "After: replies polled as they arrive (\`$name\`)."
+            echo "\`$name\`:"
             echo
             "$bench"
         else
