@@ -117,9 +117,9 @@ std::string MakeLogDir() {
 
 } // namespace
 
-CEngineRig::CEngineRig(UpdaterBuild build, double dFactor, uint8_t nModel,
+CEngineRig::CEngineRig(const BuildConfig& build, double dFactor, uint8_t nModel,
                        const IImageSource* pImages)
-    : m_build(GetBuildConfig(build)), m_images(pImages ? *pImages : ImagesOf(m_build)),
+    : m_build(build), m_images(pImages ? *pImages : ImagesOf(m_build)),
       m_sim(nModel ? nModel : OwnModel(m_build)), m_clock(dFactor), m_strLogDir(MakeLogDir()),
       m_strLogPath(m_strLogDir + "/TEST_LOG.txt"),
       m_engine(m_build, m_view, m_loopback.MidiIn(), m_loopback.MidiOut(), m_images, m_clock,

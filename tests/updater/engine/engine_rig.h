@@ -5,6 +5,7 @@
 #include "engine/update_engine.h"
 #include "pedalsim/loopback.h"
 #include "pedalsim/pedal_simulator.h"
+#include "short_build.h"
 
 #include <functional>
 #include <mutex>
@@ -71,8 +72,11 @@ class CEngineRig {
 public:
     // nModel 0: the id of the build's own model; pImages null: the build's
     // placeholder images.
-    CEngineRig(UpdaterBuild build, double dFactor, uint8_t nModel = 0,
+    CEngineRig(const BuildConfig& build, double dFactor, uint8_t nModel = 0,
                const IImageSource* pImages = nullptr);
+    CEngineRig(UpdaterBuild build, double dFactor, uint8_t nModel = 0,
+               const IImageSource* pImages = nullptr)
+        : CEngineRig(GetBuildConfig(build), dFactor, nModel, pImages) {}
     ~CEngineRig();
 
     // Starts the poll of replies and presses Execute.

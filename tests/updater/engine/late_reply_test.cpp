@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_P(LateReply, NeverCountsForTheNextBlock) {
     const UpdaterBuild build = std::get<0>(GetParam());
     const NextAnswer& next = std::get<1>(GetParam());
-    CEngineRig rig(build, FACTOR);
+    CEngineRig rig(ShortBuildConfig(build), FACTOR);
     const uint32_t nBlockK = BlockK(rig.m_build);
     // The processing time of a block, spread over its pages.
     CSimTiming timing;
@@ -93,7 +93,7 @@ TEST_P(LateReply, NeverCountsForTheNextBlock) {
 // proves the flash by reading it back.
 TEST(DuplicateReply, IsNotTakenForTheNextBlock) {
     for (UpdaterBuild build : {UpdaterBuild::Px30, UpdaterBuild::Q2}) {
-        CEngineRig rig(build, FACTOR);
+        CEngineRig rig(ShortBuildConfig(build), FACTOR);
         const uint32_t nBlockK = BlockK(rig.m_build);
         CSimFault twice = WriteFault(nBlockK);
         twice.bDuplicate = true;

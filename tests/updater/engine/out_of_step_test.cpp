@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_P(OutOfStep, NeverCompletedOverADifferentFlash) {
-    CEngineRig rig(std::get<0>(GetParam()), FACTOR);
+    CEngineRig rig(ShortBuildConfig(std::get<0>(GetParam())), FACTOR);
     const BuildConfig& build = rig.m_build;
     std::get<1>(GetParam())
         .addFaults(rig.m_sim, BlockK(build), build.nWriteBlock, std::get<2>(GetParam()));
@@ -165,7 +165,7 @@ TEST_P(OutOfStep, NeverCompletedOverADifferentFlash) {
 // The read-back finds the hole that a pairing out of step left: the block the
 // pedal refused.
 TEST(OutOfStep, ReadBackNamesTheBlockThePedalRefused) {
-    CEngineRig rig(UpdaterBuild::Q2, FACTOR);
+    CEngineRig rig(ShortBuildConfig(UpdaterBuild::Q2), FACTOR);
     const uint32_t k = BlockK(rig.m_build);
     BEHAVIOURS[2].addFaults(rig.m_sim, k, rig.m_build.nWriteBlock, STATUS_CRC_ERROR);
     rig.Execute();
@@ -180,7 +180,7 @@ TEST(OutOfStep, ReadBackNamesTheBlockThePedalRefused) {
 // A PX pedal that answered out of step: the update is not ended, and the
 // test log holds the surplus answer, the refusal among them.
 TEST(OutOfStep, PxLogsTheAnswersOutOfStep) {
-    CEngineRig rig(UpdaterBuild::Px30, FACTOR);
+    CEngineRig rig(ShortBuildConfig(UpdaterBuild::Px30), FACTOR);
     BEHAVIOURS[2].addFaults(rig.m_sim, BlockK(rig.m_build), rig.m_build.nWriteBlock,
                             STATUS_CRC_ERROR);
     rig.Execute();
