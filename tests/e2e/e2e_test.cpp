@@ -26,7 +26,7 @@ constexpr auto UPDATE_LIMIT = std::chrono::minutes(4);
 class EndToEnd : public testing::Test {
 protected:
     void SetUp() override {
-        m_pServer = std::make_unique<CJackServer>(32);
+        m_pServer = std::make_unique<CJackServer>(128);
         ASSERT_TRUE(m_pServer->Running()) << m_pServer->Error();
         char szFolder[] = "/tmp/tesk-e2e-XXXXXX";
         ASSERT_NE(mkdtemp(szFolder), nullptr);

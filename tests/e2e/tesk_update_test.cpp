@@ -107,7 +107,7 @@ protected:
         EXPECT_TRUE(ReadFile(m_strFolder + "/flash") == ExpectedFlash(build, images));
     }
 
-    int m_nPeriodFrames = 32;
+    int m_nPeriodFrames = 128;
     std::string m_strUpdate = TESK_UPDATE;
     std::unique_ptr<CJackServer> m_pServer;
     std::string m_strFolder;
