@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <mutex>
 #include <vector>
 
 namespace {
@@ -30,9 +29,7 @@ void Cut(ShortBuild& cut, const BuildConfig& build) {
 } // namespace
 
 const BuildConfig& ShortBuildConfig(UpdaterBuild build) {
-    static std::mutex mutex;
     static std::map<UpdaterBuild, ShortBuild> cuts;
-    std::lock_guard<std::mutex> lock(mutex);
     auto [it, bNew] = cuts.try_emplace(build);
     if (bNew)
         Cut(it->second, GetBuildConfig(build));
