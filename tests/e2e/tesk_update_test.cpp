@@ -2,7 +2,6 @@
 #include "e2e_support.h"
 #include "jack_server.h"
 #include "resources/program_images.h"
-#include "short_build.h"
 
 #include <gtest/gtest.h>
 
@@ -99,12 +98,12 @@ protected:
     }
 
     // The pedal reports the end of an update and its flash holds the program's images.
-    void ExpectFlashed(CChildProcess& pedal, const std::string& strProgram,
-                       const BuildConfig& build) {
+    void ExpectFlashed(CChildProcess& pedal, const std::string& strProgram, UpdaterBuild build) {
         EXPECT_EQ(Expect(pedal, "pedal 1: update ended, flash written to ", 10s),
                   m_strFolder + "/flash");
         const CProgramImages images(strProgram);
-        EXPECT_TRUE(ReadFile(m_strFolder + "/flash") == ExpectedFlash(build, images));
+        EXPECT_TRUE(ReadFile(m_strFolder + "/flash") ==
+                    ExpectedFlash(GetBuildConfig(build), images));
     }
 
     int m_nPeriodFrames = 128;
@@ -129,7 +128,7 @@ TEST_F(TeskUpdate, UpdatesAPxPedalWithoutAsking) {
     EXPECT_TRUE(result.HasStart("9/9 Data transmit 720896 / 720896")) << result;
     ASSERT_FALSE(result.lines.empty());
     EXPECT_EQ(result.lines.back(), "Version update completed.");
-    ExpectFlashed(*pPedal, PX30, GetBuildConfig(UpdaterBuild::Px30));
+    ExpectFlashed(*pPedal, PX30, UpdaterBuild::Px30);
 }
 
 // Confirmed at the prompt; the second of two pedals, named as --list shows it.
@@ -218,7 +217,7 @@ TEST_F(TeskUpdate, ClosedOutputDoesNotStopTheUpdate) {
     CChildProcess update({"sh", "-c", "exec " TESK_UPDATE " " + Quoted(PX30) + " --yes | head -1"},
                          Env(), true);
     EXPECT_EQ(Finish(update).nExit, 0);
-    ExpectFlashed(*pPedal, PX30, GetBuildConfig(UpdaterBuild::Px30));
+    ExpectFlashed(*pPedal, PX30, UpdaterBuild::Px30);
 }
 
 // A custom updater as Stompset writes it carries its selection to the pedal.
@@ -241,7 +240,7 @@ TEST_F(TeskUpdate, CarriesACustomUpdater) {
     const Result result = Run(Quoted(strCustom) + " --yes");
     EXPECT_EQ(result.nExit, 0) << result;
     EXPECT_TRUE(result.Has("build: TESK PX-30 v2.10 Updater (PX-30)")) << result;
-    ExpectFlashed(*pPedal, strCustom, GetBuildConfig(UpdaterBuild::Px30));
+    ExpectFlashed(*pPedal, strCustom, UpdaterBuild::Px30);
 }
 
 namespace {
@@ -300,9 +299,8 @@ const char* const BUILD_SUFFIXES[] = {"px30", "px20", "px10", "q2", "q2p", "q1",
 
 using CliCase = std::tuple<int, CliBehaviour, int>;
 
-// A short JACK period, quarter-length waits and writes of four blocks: the
-// table runs 70 updates. The pedal's late answers come within 20 ms, well
-// inside a wait.
+// A short JACK period and quarter-length waits: the table runs 70 whole
+// updates. The pedal's late answers come within 20 ms, well inside a wait.
 class TeskUpdateOutOfStep : public TeskUpdate, public testing::WithParamInterface<CliCase> {
 protected:
     TeskUpdateOutOfStep() {
@@ -339,7 +337,7 @@ TEST_P(TeskUpdateOutOfStep, ExitsZeroOnlyOverTheImages) {
     if (result.nExit == 0) {
         ASSERT_FALSE(result.lines.empty());
         EXPECT_EQ(result.lines.back(), "Version update completed.");
-        ExpectFlashed(*pPedal, strProgram, ShortBuildConfig(build.build));
+        ExpectFlashed(*pPedal, strProgram, build.build);
         return;
     }
     EXPECT_EQ(result.nExit, 1) << result;
@@ -381,7 +379,7 @@ TEST_P(TeskUpdateReadBack, VerifiesASoundUpdate) {
     EXPECT_TRUE(result.HasStart("9/9 Reading back ")) << result;
     ASSERT_FALSE(result.lines.empty());
     EXPECT_EQ(result.lines.back(), "Version update completed.");
-    ExpectFlashed(*pPedal, Program(), Build());
+    ExpectFlashed(*pPedal, Program(), GetParam().build);
 }
 
 // The pedal is left in update mode: no end update, so no flash written out.

@@ -92,9 +92,9 @@ private:
 class CUpdateRun {
 public:
     CUpdateRun(const CUpdateOptions& options, CInterruptWatch& interrupt, int fdIn, std::FILE* pOut,
-               std::FILE* pErr, double dClockFactor, BuildSubstitute substitute)
+               std::FILE* pErr, double dClockFactor)
         : m_options(options), m_interrupt(interrupt), m_fdIn(fdIn), m_pOut(pOut), m_pErr(pErr),
-          m_clock(dClockFactor), m_substitute(substitute) {}
+          m_clock(dClockFactor) {}
 
     int Run();
 
@@ -119,7 +119,6 @@ private:
     CMidiIn m_midiIn;
     CMidiOut m_midiOut;
     CClock m_clock;
-    const BuildSubstitute m_substitute;
     int m_nIn = -1;
     int m_nOut = -1;
     std::string m_strDevice;
@@ -140,8 +139,6 @@ int CUpdateRun::Run() {
     m_pBuild = BuildOf(images);
     if (m_pBuild == nullptr)
         return Fail(strProgram + " is not an updater program: it names no build");
-    if (m_substitute)
-        m_pBuild = &m_substitute(*m_pBuild);
     std::fprintf(m_pOut, "program: %s\nbuild: %s (%s)\n", strProgram.c_str(), m_pBuild->pszTitle,
                  m_pBuild->pszName);
     if ((m_options.bVerify || !m_options.strBackup.empty()) && !m_pBuild->bBootRegionCheck)
@@ -333,7 +330,7 @@ int ListDevices(std::FILE* pOut) {
 }
 
 int RunUpdate(const CUpdateOptions& options, CInterruptWatch& interrupt, int fdIn, std::FILE* pOut,
-              std::FILE* pErr, double dClockFactor, BuildSubstitute substitute) {
-    CUpdateRun run(options, interrupt, fdIn, pOut, pErr, dClockFactor, substitute);
+              std::FILE* pErr, double dClockFactor) {
+    CUpdateRun run(options, interrupt, fdIn, pOut, pErr, dClockFactor);
     return run.Run();
 }

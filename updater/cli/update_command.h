@@ -5,8 +5,6 @@
 
 #include <cstdio>
 
-struct BuildConfig;
-
 // Exit statuses of tesk-update.
 constexpr int EXIT_UPDATED = 0;
 constexpr int EXIT_FAILED = 1;
@@ -19,8 +17,6 @@ int ListDevices(std::FILE* pOut);
 // PROGRAM [--in NAME --out NAME] [--yes]: identifies the pedal, asks, and
 // runs the program's update through the engine. EXIT_UPDATED only when the
 // status reads "Version update completed.". Every wait and sleep lasts
-// dClockFactor times its real length (below 1 only in tests). A test build
-// may stand in a build of its own for the program's.
-using BuildSubstitute = const BuildConfig& (*)(const BuildConfig&);
+// dClockFactor times its real length (below 1 only in tests).
 int RunUpdate(const CUpdateOptions& options, CInterruptWatch& interrupt, int fdIn, std::FILE* pOut,
-              std::FILE* pErr, double dClockFactor, BuildSubstitute substitute = nullptr);
+              std::FILE* pErr, double dClockFactor);

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <unistd.h>
 
-int UpdateMain(int argc, char** argv, double dClockFactor, BuildSubstitute substitute) {
+int UpdateMain(int argc, char** argv, double dClockFactor) {
     // Before RtMidi or the engine start a thread.
     CInterruptWatch interrupt;
     // A closed pipe on the output must not end an update half way.
@@ -31,5 +31,5 @@ int UpdateMain(int argc, char** argv, double dClockFactor, BuildSubstitute subst
     case CUpdateOptions::Command::Update:
         break;
     }
-    return RunUpdate(options, interrupt, STDIN_FILENO, stdout, stderr, dClockFactor, substitute);
+    return RunUpdate(options, interrupt, STDIN_FILENO, stdout, stderr, dClockFactor);
 }
