@@ -88,9 +88,12 @@ void CJackServer::Start(int nPeriodFrames) {
         return;
     }
     // Synchronous mode: a late client delays the cycle instead of losing
-    // its MIDI events, which a loaded test machine would otherwise cause.
+    // its MIDI events, which a loaded test machine would otherwise cause. The
+    // server waits for it up to 10 s, not its default half second: two JACK
+    // tests side by side on a busy machine overran that, and an update lost a
+    // reply to it.
     m_pServer = std::make_unique<CChildProcess>(
-        std::vector<std::string>{"jackd", "--no-realtime", "--sync", "-n", m_strName, "-d", "dummy",
+        std::vector<std::string>{"jackd", "--no-realtime", "--sync", "-t", "10000", "-n", m_strName, "-d", "dummy",
                                  "-r", "48000", "-p", std::to_string(nPeriodFrames)},
         std::vector<std::string>{}, false);
     if (!m_pServer->Started()) {
