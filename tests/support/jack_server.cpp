@@ -93,8 +93,8 @@ void CJackServer::Start(int nPeriodFrames) {
     // tests side by side on a busy machine overran that, and an update lost a
     // reply to it.
     m_pServer = std::make_unique<CChildProcess>(
-        std::vector<std::string>{"jackd", "--no-realtime", "--sync", "-t", "10000", "-n", m_strName, "-d", "dummy",
-                                 "-r", "48000", "-p", std::to_string(nPeriodFrames)},
+        std::vector<std::string>{"jackd", "--no-realtime", "--sync", "-t", "10000", "-n", m_strName,
+                                 "-d", "dummy", "-r", "48000", "-p", std::to_string(nPeriodFrames)},
         std::vector<std::string>{}, false);
     if (!m_pServer->Started()) {
         m_strError = "jackd cannot be started";
